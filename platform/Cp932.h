@@ -1,0 +1,17 @@
+// Code page 932 (Shift_JIS as Windows uses it) through iconv.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ravolk::platform {
+
+// UTF-8 -> CP932. A character CP932 cannot hold is an error, never a '?':
+// the result is empty and *unmappable (if given) receives that character.
+std::optional<std::string> utf8ToCp932(std::string_view utf8, std::string* unmappable = nullptr);
+
+// CP932 -> UTF-8. Empty on a byte sequence that is not valid CP932.
+std::optional<std::string> cp932ToUtf8(std::string_view cp932);
+
+}  // namespace ravolk::platform

@@ -1,0 +1,77 @@
+// Windows-style drives over the host file system.
+//
+// Every path inside the program is a Windows path ("C:\DATA\Photos 97").
+// The drive map turns drive letters into host folders: by default C: is the
+// host root "/", and RAVOLK_DRIVES ("C=/;D=/media/usb;E=/srv") overrides it.
+// A drive whose host folder is missing or unreadable is listed but not ready.
+//
+// Like Windows, the process has a current drive and one current folder per
+// drive. The current drive's current folder is always also the real working
+// directory of the process, so code outside the program sees the same folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ravolk::platform {
+
+struct Drive {
+  char letter;           // upper case, 'A'..'Z'
+  std::string hostRoot;  // host folder the drive's root maps to
+};
+
+class DriveMap {
+ public:
+  // The process-wide map, built from RAVOLK_DRIVES (or the default) on first
+  // use. Tests call reset() after changing the variable.
+  static DriveMap& instance();
+  static void reset();
+
+  // Parses "C=/;D=/media/usb". Letters are case-insensitive; later entries
+  // win. An empty or unparsable spec gives the default map (C: = "/").
+  static DriveMap fromSpec(const std::string& spec);
+
+  const std::vector<Drive>& drives() const;  // sorted by letter
+  bool hasDrive(char letter) const;
+  bool isReady(char letter) const;  // host root exists and can be read
+
+  // "C:\a\b" -> host path. Each component is matched exactly first, then
+  // ignoring letter case, so "c:\DATA" finds "/Data". A component that does
+  // not exist is kept as spelled. Empty for a path without a known drive.
+  std::optional<std::string> toHost(const std::string& windowsPath) const;
+
+  // Host absolute path -> drive form, choosing the drive with the longest
+  // matching root ("/srv/data/x" -> "E:\x" when E=/srv/data). Windows paths
+  // pass through unchanged. Empty when no drive covers the path.
+  std::optional<std::string> toWindows(const std::string& hostPath) const;
+
+  // Accepts either a Windows path or a host absolute path and gives the
+  // Windows form; anything else is returned unchanged.
+  std::string normalize(const std::string& path) const;
+
+  // Current drive and folders. Folders are Windows paths without a trailing
+  // backslash except at a root ("C:\").
+  char currentDrive() const;
+  std::string currentDirectory() const;           // of the current drive
+  std::string currentDirectoryOf(char letter) const;  // empty: unknown drive
+
+  // ChDrive: makes the drive current (and chdir()s to its current folder).
+  // Fails for an unknown or not-ready drive, or when its folder is gone.
+  bool changeDrive(char letter);
+
+  // ChDir: sets the current folder of the path's drive (a path without a
+  // drive is relative to the current drive's current folder). The current
+  // drive does not change; when the path is on it, the process chdir()s.
+  // Fails when the folder does not exist or the drive is not ready.
+  bool changeDirectory(const std::string& windowsPath);
+
+ private:
+  std::vector<Drive> drives_;
+  struct Current;
+  mutable char current_ = 0;
+  mutable std::vector<std::pair<char, std::string>> currentFolders_;
+  void initCurrent() const;
+};
+
+}  // namespace ravolk::platform

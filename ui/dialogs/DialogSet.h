@@ -1,0 +1,42 @@
+// The main window's modal dialogs: created on first use, hidden by their
+// buttons (kept loaded), destroyed by their close box, by a font change and
+// when the main window closes; each writes its own position keys when it is
+// destroyed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace ravolk::ui {
+
+// What the dialogs need of the main window.
+class MainWindowAccess {
+ public:
+  virtual ~MainWindowAccess() = default;
+  virtual std::string outputFolder() const = 0;                // dlbDirOut's folder
+  virtual bool setOutputFolder(const std::string& folder) = 0;  // dlbDirOut := folder
+  virtual void Path_Check() = 0;  // both folder lists re-read the disk
+};
+
+enum class DialogId { Option, Default, Mkdir, About };
+
+class DialogSet {
+ public:
+  DialogSet(QWidget* owner, MainWindowAccess& main);
+  ~DialogSet();
+
+  void show(DialogId id);          // load on first use, then show modally
+  void unload(DialogId id);        // destroy when loaded (saves its position keys)
+  bool isLoaded(DialogId id) const;
+
+  void showHelpContents(QWidget* owner);             // mnuHelp
+  void showHelpTopic(QWidget* owner, int context);   // F1
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ravolk::ui

@@ -1,0 +1,68 @@
+// The -lh5-, -lh6- and -lh7- codec: LZ77 with static Huffman blocks.
+//
+// One implementation for the three methods, parameterised by the dictionary
+// size. Both directions stream: memory stays bounded whatever the size of
+// the data. The format layer (headers, CRC of members, the choice of -lh0-)
+// lives in unlha/format.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ravolk::unlha {
+
+// Pull-style input: returns the number of bytes placed in buf (0 at the end).
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual size_t read(uint8_t* buf, size_t size) = 0;
+};
+
+// Push-style output. Returns false when the bytes could not be taken (the
+// codec then stops and reports the failure).
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool write(const uint8_t* data, size_t size) = 0;
+};
+
+struct LhMethod {
+  int level;     // 5, 6 or 7
+  int dictBits;  // 13, 15, 16
+  int np;        // number of position symbols: 14, 16, 17
+  int pbit;      // bits of the P table's count: 4, 5, 5
+};
+// Level 5, 6 or 7; anything else gives level 5.
+LhMethod lhMethod(int level);
+
+struct EncodeResult {
+  bool ok = false;          // false: a read or write failed, or the limit was hit
+  bool overLimit = false;   // the compressed stream would exceed `limit`
+  uint64_t originalSize = 0;
+  uint64_t packedSize = 0;
+  uint16_t crc = 0;         // CRC-16 of the original bytes
+};
+
+// Compresses everything `in` yields into `out`. When the compressed size
+// would exceed `limit`, stops early with overLimit set (the caller then
+// stores the member as -lh0-).
+EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out,
+                      uint64_t limit = UINT64_MAX);
+
+struct DecodeResult {
+  bool ok = false;
+  std::string error;  // what was wrong with the stream, when !ok
+  uint16_t crc = 0;   // CRC-16 of the bytes written
+};
+
+// Decodes exactly `packedSize` bytes of `in` into `originalSize` bytes.
+// Never trusts the stream: bad tables, references before the start and
+// overruns are errors, not crashes.
+DecodeResult lhDecode(const LhMethod& method, ByteSource& in, uint64_t packedSize,
+                      uint64_t originalSize, ByteSink& out);
+
+// CRC-16/ARC (polynomial 0xA001 reflected, initial 0).
+uint16_t crc16(uint16_t crc, const uint8_t* data, size_t size);
+
+}  // namespace ravolk::unlha
