@@ -1,0 +1,20 @@
+// The one way the engine (and the files layer) speaks to the user.
+//
+// The window shows message boxes with the program's title; the command line
+// writes to stderr; tests record the texts. Texts are UTF-8.
+#pragma once
+
+#include <string>
+
+namespace ravolk {
+
+class UserMessages {
+ public:
+  virtual ~UserMessages() = default;
+  // A message box with an OK button only and no icon.
+  virtual void message(const std::string& text) = 0;
+  // A message box with the buttons Yes and No; true for Yes.
+  virtual bool question(const std::string& text) = 0;
+};
+
+}  // namespace ravolk
