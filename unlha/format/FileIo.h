@@ -1,0 +1,81 @@
+// Byte sources and sinks over host files and memory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "unlha/codec/LhCodec.h"
+#include "unlha/format/FormatError.h"
+
+namespace ravolk::unlha {
+
+// Reads a host file from its start. A read error makes read() return 0 and
+// failed() true, so an I/O error is not mistaken for the end of the file.
+class FileSource : public ByteSource {
+ public:
+  static std::unique_ptr<FileSource> open(const std::string& hostPath, FormatError* error);
+  ~FileSource() override;
+  size_t read(uint8_t* buf, size_t size) override;
+  bool failed() const { return failed_; }
+  int errnoValue() const { return errno_; }
+
+ private:
+  explicit FileSource(int fd) : fd_(fd) {}
+  int fd_;
+  bool failed_ = false;
+  int errno_ = 0;
+};
+
+// Writes to a descriptor; remembers the first error for error().
+class FileSink : public ByteSink {
+ public:
+  // Creates or truncates a host file (mode 0666 before umask).
+  static std::unique_ptr<FileSink> create(const std::string& hostPath, FormatError* error);
+  // Takes ownership of an open descriptor.
+  explicit FileSink(int fd, std::string nameForMessages);
+  ~FileSink() override;
+  bool write(const uint8_t* data, size_t size) override;
+  // Flushes buffered bytes, fsyncs and closes. The sink is unusable after.
+  FormatError close();
+  const FormatError& error() const { return error_; }
+
+ private:
+  bool flush();
+  int fd_;
+  std::string name_;
+  std::string buffer_;
+  FormatError error_;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  size_t read(uint8_t* buf, size_t size) override;
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+class StringSink : public ByteSink {
+ public:
+  bool write(const uint8_t* data, size_t size) override {
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  }
+  std::string bytes;
+};
+
+// Takes and forgets everything (testing archives).
+class DiscardSink : public ByteSink {
+ public:
+  bool write(const uint8_t*, size_t size) override {
+    count += size;
+    return true;
+  }
+  uint64_t count = 0;
+};
+
+}  // namespace ravolk::unlha
