@@ -1,0 +1,65 @@
+#include "engine/ArchiverLibrary.h"
+
+#include <sys/stat.h>
+
+#include "platform/FileSystem.h"
+
+namespace ravolk {
+
+ArchiverLibrary::ArchiverLibrary() : DllOutput(kOutputSize, '\0') {}
+
+void ArchiverLibrary::Dll_Check() { Dll_CheckIn(platform::systemDirectoryHost()); }
+
+void ArchiverLibrary::Dll_CheckIn(const std::string& hostFolder) {
+  unbind();
+  DllFound = kFalse;
+  std::string path = hostFolder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += kUnlhaLibraryFile;
+
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return;
+  // A file that is there but is no library with all four entries counts as
+  // missing: calling half a library would crash the run.
+  if (!library_.open(path)) return;
+  unlha_ = reinterpret_cast<UnlhaEntry>(library_.symbol(kUnlhaSymbol));
+  getRunning_ = reinterpret_cast<UnlhaGetRunningEntry>(library_.symbol(kUnlhaGetRunningSymbol));
+  getVersion_ = reinterpret_cast<UnlhaGetVersionEntry>(library_.symbol(kUnlhaGetVersionSymbol));
+  setBackGroundMode_ = reinterpret_cast<UnlhaSetBackGroundModeEntry>(
+      library_.symbol(kUnlhaSetBackGroundModeSymbol));
+  if (!unlha_ || !getRunning_ || !getVersion_ || !setBackGroundMode_) {
+    unbind();
+    return;
+  }
+  DllFound = kTrue;
+  DllVersion = static_cast<int16_t>(UnlhaGetVersion());
+  UnlhaSetBackGroundMode(1);
+}
+
+void ArchiverLibrary::unbind() {
+  unlha_ = nullptr;
+  getRunning_ = nullptr;
+  getVersion_ = nullptr;
+  setBackGroundMode_ = nullptr;
+  library_.close();
+}
+
+int ArchiverLibrary::Unlha(void* hwnd, const std::string& cmdLine) {
+  if (!unlha_) return -1;
+  DllOutput.assign(kOutputSize, '\0');
+  return unlha_(hwnd, cmdLine.c_str(), DllOutput.data(), kOutputSize);
+}
+
+int ArchiverLibrary::UnlhaGetRunning() { return getRunning_ ? getRunning_() : 0; }
+
+unsigned short ArchiverLibrary::UnlhaGetVersion() { return getVersion_ ? getVersion_() : 0; }
+
+int ArchiverLibrary::UnlhaSetBackGroundMode(int flag) {
+  return setBackGroundMode_ ? setBackGroundMode_(flag) : 0;
+}
+
+std::string ArchiverLibrary::outputText() const {
+  return DllOutput.substr(0, DllOutput.find('\0'));
+}
+
+}  // namespace ravolk

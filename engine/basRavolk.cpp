@@ -1,0 +1,10 @@
+#include "engine/basRavolk.h"
+
+namespace ravolk {
+
+basRavolk& basRavolk::instance() {
+  static basRavolk module;
+  return module;
+}
+
+}  // namespace ravolk

@@ -1,0 +1,92 @@
+// A recording stand-in for libunlha32.so, for tests of the program's side.
+//
+//   FAKE_UNLHA_LOG       file that gets one line per Unlha call:
+//                        getcwd() "\x1f" command line
+//   FAKE_UNLHA_CODES     return codes per call, "0,0,-1"; missing ones are 0
+//   FAKE_UNLHA_RUNNING   what UnlhaGetRunning returns (default 0)
+//   FAKE_UNLHA_VERSION   what UnlhaGetVersion returns (default 123)
+//   FAKE_UNLHA_BG_LOG    file that gets one line per UnlhaSetBackGroundMode
+//                        call: the flag
+//   FAKE_UNLHA_OUTPUT    text copied into the output buffer
+//
+// The call number is the log's line count, so the fake keeps no state of its
+// own and behaves the same however often it is loaded.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/UnlhaEntries.h"
+
+namespace {
+
+std::string env(const char* name, const char* fallback = "") {
+  const char* value = std::getenv(name);
+  return value ? value : fallback;
+}
+
+int countLines(const std::string& path) {
+  std::ifstream in(path);
+  int lines = 0;
+  std::string line;
+  while (std::getline(in, line)) ++lines;
+  return lines;
+}
+
+int codeFor(int call) {
+  std::stringstream codes(env("FAKE_UNLHA_CODES"));
+  std::string item;
+  for (int i = 0; std::getline(codes, item, ','); ++i) {
+    if (i == call) return item.empty() ? 0 : std::atoi(item.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) int Unlha(void* /*hwnd*/, const char* cmdLine,
+                                                 char* output, unsigned int size) {
+  const std::string log = env("FAKE_UNLHA_LOG");
+  int call = 0;
+  if (!log.empty()) {
+    call = countLines(log);
+    char cwd[4096] = {};
+    if (!getcwd(cwd, sizeof cwd)) std::strcpy(cwd, "?");
+    std::ofstream(log, std::ios::app) << cwd << '\x1f' << cmdLine << '\n';
+  }
+  if (output && size > 0) {
+    std::snprintf(output, size, "%s", env("FAKE_UNLHA_OUTPUT").c_str());
+  }
+  return codeFor(call);
+}
+
+#ifndef FAKE_UNLHA_PARTIAL
+__attribute__((visibility("default"))) int UnlhaGetRunning(void) {
+  return std::atoi(env("FAKE_UNLHA_RUNNING", "0").c_str());
+}
+
+__attribute__((visibility("default"))) unsigned short UnlhaGetVersion(void) {
+  return static_cast<unsigned short>(std::atoi(env("FAKE_UNLHA_VERSION", "123").c_str()));
+}
+
+__attribute__((visibility("default"))) int UnlhaSetBackGroundMode(int flag) {
+  const std::string log = env("FAKE_UNLHA_BG_LOG");
+  if (!log.empty()) std::ofstream(log, std::ios::app) << flag << '\n';
+  return 1;
+}
+#endif
+}
+
+// The signatures must be those the program binds.
+[[maybe_unused]] static UnlhaEntry checkUnlha = &Unlha;
+#ifndef FAKE_UNLHA_PARTIAL
+[[maybe_unused]] static UnlhaGetRunningEntry checkRunning = &UnlhaGetRunning;
+[[maybe_unused]] static UnlhaGetVersionEntry checkVersion = &UnlhaGetVersion;
+[[maybe_unused]] static UnlhaSetBackGroundModeEntry checkBackground = &UnlhaSetBackGroundMode;
+#endif
