@@ -34,6 +34,13 @@ class DialogSet {
   void showHelpContents(QWidget* owner);             // mnuHelp
   void showHelpTopic(QWidget* owner, int context);   // F1
 
+  // The loaded dialog, or null (for the window tests and the main window).
+  QWidget* dialog(DialogId id) const;
+  // The help viewer once help has been shown, or null.
+  QWidget* helpWindow() const;
+  // The help file on the host; by default "RAVOLK.HLP" beside the program.
+  void setHelpFile(const std::string& hostPath);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

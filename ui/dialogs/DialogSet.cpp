@@ -1,0 +1,144 @@
+#include "ui/dialogs/DialogSet.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "engine/basRavolk.h"
+#include "platform/SettingsStore.h"
+#include "ui/dialogs/HelpViewer.h"
+#include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmDefault.h"
+#include "ui/dialogs/frmMkdir.h"
+#include "ui/dialogs/frmOption.h"
+
+namespace ravolk::ui {
+
+struct DialogSet::Impl {
+  Impl(QWidget* ownerWindow, MainWindowAccess& mainWindow)
+      : owner(ownerWindow), main(mainWindow) {}
+
+  QWidget* owner;
+  MainWindowAccess& main;
+  platform::IniSettingsStore store;
+  QPointer<frmOption> option;
+  QPointer<frmDefault> defaults;
+  QPointer<frmMkdir> mkdir;
+  QPointer<frmAbout> about;
+  QPointer<HelpViewer> help;
+  std::string helpPath;
+
+  DialogWindow* loaded(DialogId id) const {
+    switch (id) {
+      case DialogId::Option: return option;
+      case DialogId::Default: return defaults;
+      case DialogId::Mkdir: return mkdir;
+      case DialogId::About: return about;
+    }
+    return nullptr;
+  }
+};
+
+DialogSet::DialogSet(QWidget* owner, MainWindowAccess& main)
+    : impl_(std::make_unique<Impl>(owner, main)) {
+  impl_->helpPath =
+      (QCoreApplication::applicationDirPath() + QStringLiteral("/RAVOLK.HLP")).toStdString();
+}
+
+DialogSet::~DialogSet() {
+  for (DialogId id : {DialogId::Default, DialogId::Option, DialogId::About, DialogId::Mkdir})
+    delete impl_->loaded(id);
+  delete impl_->help.data();
+}
+
+void DialogSet::show(DialogId id) {
+  Impl& d = *impl_;
+  basRavolk& shared = basRavolk::instance();
+  auto helpHandler = [this](QWidget* window, int context) { showHelpTopic(window, context); };
+  DialogWindow* window = d.loaded(id);
+  if (!window) {
+    switch (id) {
+      case DialogId::Option:
+        window = d.option = new frmOption(d.owner, shared.Settings, d.store);
+        break;
+      case DialogId::Default:
+        window = d.defaults = new frmDefault(d.owner, shared.Settings, d.store);
+        break;
+      case DialogId::Mkdir:
+        window = d.mkdir = new frmMkdir(d.owner, shared.Settings, d.store, d.main);
+        break;
+      case DialogId::About:
+        window = d.about = new frmAbout(d.owner, shared, d.store);
+        break;
+    }
+    window->setHelpHandler(helpHandler);
+  }
+  switch (id) {
+    case DialogId::Option: d.option->Form_Activate(); break;
+    case DialogId::Default: d.defaults->Form_Activate(); break;
+    case DialogId::Mkdir: d.mkdir->Form_Activate(); break;
+    case DialogId::About: break;
+  }
+  window->exec();
+  if (window && window->closedByCloseBox()) unload(id);
+}
+
+void DialogSet::unload(DialogId id) {
+  Impl& d = *impl_;
+  DialogWindow* window = d.loaded(id);
+  if (!window) return;
+  switch (id) {
+    case DialogId::Option: d.option->Form_QueryUnload(); break;
+    case DialogId::Default: d.defaults->Form_QueryUnload(); break;
+    case DialogId::Mkdir: d.mkdir->Form_QueryUnload(); break;
+    case DialogId::About: d.about->Form_QueryUnload(); break;
+  }
+  delete window;
+}
+
+bool DialogSet::isLoaded(DialogId id) const { return impl_->loaded(id) != nullptr; }
+
+QWidget* DialogSet::dialog(DialogId id) const { return impl_->loaded(id); }
+
+QWidget* DialogSet::helpWindow() const { return impl_->help; }
+
+void DialogSet::setHelpFile(const std::string& hostPath) { impl_->helpPath = hostPath; }
+
+namespace {
+
+// The viewer belongs to the window that asked for help, so that it can be
+// used beside a modal dialog; it moves when another window asks.
+HelpViewer* viewerFor(QPointer<HelpViewer>& viewer, QWidget* owner) {
+  if (!viewer) {
+    viewer = new HelpViewer(owner);
+  } else if (viewer->parentWidget() != owner) {
+    const QRect geometry = viewer->geometry();
+    viewer->setParent(owner, Qt::Window);
+    viewer->setGeometry(geometry);
+  }
+  return viewer;
+}
+
+}  // namespace
+
+void DialogSet::showHelpContents(QWidget* owner) {
+  // A missing or unreadable help file shows nothing, as the system's help did.
+  auto file = HelpFile::load(impl_->helpPath);
+  if (!file) return;
+  HelpViewer* viewer = viewerFor(impl_->help, owner);
+  viewer->setHelpFile(std::move(*file));
+  viewer->showContents();
+  viewer->show();
+  viewer->raise();
+}
+
+void DialogSet::showHelpTopic(QWidget* owner, int context) {
+  auto file = HelpFile::load(impl_->helpPath);
+  if (!file) return;
+  HelpViewer* viewer = viewerFor(impl_->help, owner);
+  viewer->setHelpFile(std::move(*file));
+  viewer->showTopic(context);
+  viewer->show();
+  viewer->raise();
+}
+
+}  // namespace ravolk::ui

@@ -1,0 +1,88 @@
+#include "ui/dialogs/DialogWindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "settings/Settings.h"
+#include "ui/controls/Twips.h"
+#include "ui/controls/WindowGeometry.h"
+
+namespace ravolk::ui {
+
+DialogWindow::DialogWindow(QWidget* parent, int helpContext)
+    : QDialog(parent), helpContext_(helpContext) {
+  setModal(true);
+}
+
+QPushButton* DialogWindow::makeButton(QWidget* parent, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+int DialogWindow::px(double twips) const { return twipsToPixelsX(this, twips); }
+int DialogWindow::py(double twips) const { return twipsToPixelsY(this, twips); }
+double DialogWindow::tx(int pixels) const { return pixelsToTwipsX(this, pixels); }
+double DialogWindow::ty(int pixels) const { return pixelsToTwipsY(this, pixels); }
+
+void DialogWindow::placeTwips(QWidget* control, double left, double top, double width,
+                              double height) const {
+  control->setGeometry(px(left), py(top), px(width), py(height));
+}
+
+void DialogWindow::restoreGeometryKeys(platform::SettingsStore& store, const WindowKeys& keys) {
+  setWindowRectTwips(this, WindowRect_Read(store, keys, windowRectTwips(this)), keys);
+}
+
+void DialogWindow::saveGeometryKeys(platform::SettingsStore& store, const WindowKeys& keys) const {
+  WindowRect_Write(store, keys, windowRectTwips(this));
+}
+
+double DialogWindow::clientWidthTwips() const { return tx(width()); }
+double DialogWindow::clientHeightTwips() const { return ty(height()); }
+
+UserFont DialogWindow::userFont(const Settings& settings) {
+  return UserFont{QString::fromStdString(settings.Font_Name), settings.Font_Size,
+                  settings.Font_Bold != 0, settings.Font_Italic != 0};
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+  const bool plain = event->modifiers() == Qt::NoModifier ||
+                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+  if (!plain) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_F1:
+      if (help_) help_(this, helpContext_);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      auto* focused = qobject_cast<QPushButton*>(focusWidget());
+      QPushButton* target = focused ? focused : enterButton_;
+      if (target && target->isEnabled() && target->isVisible()) target->click();
+      return;
+    }
+    case Qt::Key_Escape:
+      if (escapeButton_ && escapeButton_->isEnabled()) escapeButton_->click();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+// The program only ever hides its dialogs, so a close is the close box.
+void DialogWindow::closeEvent(QCloseEvent* event) {
+  closedByCloseBox_ = true;
+  QDialog::closeEvent(event);
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+  closedByCloseBox_ = false;
+  QDialog::showEvent(event);
+}
+
+}  // namespace ravolk::ui
