@@ -9,6 +9,9 @@ namespace ravolk::platform {
 
 // UTF-8 -> CP932. A character CP932 cannot hold is an error, never a '?':
 // the result is empty and *unmappable (if given) receives that character.
+// A character that would not come back unchanged from CP932 counts as one
+// CP932 cannot hold ("¥", "〜" and "−" among them; "～", "－", "￥" are fine).
+// Text that is not valid UTF-8 fails the same way, reporting the bad byte.
 std::optional<std::string> utf8ToCp932(std::string_view utf8, std::string* unmappable = nullptr);
 
 // CP932 -> UTF-8. Empty on a byte sequence that is not valid CP932.

@@ -50,6 +50,22 @@ class DriveMap {
   // Windows form; anything else is returned unchanged.
   std::string normalize(const std::string& path) const;
 
+  // Any path the user may give (absolute "C:\a", drive-relative "C:a" or
+  // "C:", rooted "\a", relative "a\b", or a host absolute "/x") as an
+  // absolute Windows path with "." and ".." resolved lexically (".." stops
+  // at the root). Empty for an unknown drive or a path that cannot name a
+  // host entry (a component holding '/' or a NUL character).
+  std::optional<std::string> resolve(const std::string& path) const;
+
+  // resolve() followed by the name lookup of toHost(). windowsPath carries
+  // the names as stored; exists says whether every component was found.
+  struct Lookup {
+    std::string windowsPath;
+    std::string hostPath;
+    bool exists = false;
+  };
+  std::optional<Lookup> lookup(const std::string& path) const;
+
   // Current drive and folders. Folders are Windows paths without a trailing
   // backslash except at a root ("C:\").
   char currentDrive() const;
@@ -68,10 +84,14 @@ class DriveMap {
 
  private:
   std::vector<Drive> drives_;
-  struct Current;
+  // realpath() of each root, so that getcwd() results match a drive whose
+  // configured root goes through a symbolic link.
+  std::vector<std::string> realRoots_;
   mutable char current_ = 0;
   mutable std::vector<std::pair<char, std::string>> currentFolders_;
   void initCurrent() const;
+  const Drive* findDrive(char letter) const;
+  std::string* folderOf(char letter) const;
 };
 
 }  // namespace ravolk::platform

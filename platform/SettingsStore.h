@@ -4,7 +4,10 @@
 // ~/.config): "<config>/ravolk/<APPLICATION>.ini", UTF-8. Every change goes
 // to disk through a temporary file and a rename, so a crash never leaves a
 // half-written store. A damaged file never stops the program: it is moved
-// aside (".damaged") and reading starts from an empty store.
+// aside ("<APPLICATION>.ini.damaged-<time>") and reading starts from an
+// empty store. Keys and sections are matched ignoring letter case and keep
+// the case they were first written with; values come back exactly as
+// written (blanks, '=', line breaks, any bytes).
 #pragma once
 
 #include <string>
@@ -26,12 +29,16 @@ class IniSettingsStore : public SettingsStore {
  public:
   // Folder that holds the INI files; empty: $XDG_CONFIG_HOME/ravolk.
   explicit IniSettingsStore(std::string folder = {});
+  // write() is false for an application, section or key that cannot be
+  // stored (empty, a line break, '=' in a key, '/' in an application, ...);
+  // read() then gives the default.
   std::string read(const std::string& application, const std::string& section,
                    const std::string& key, const std::string& defaultValue) override;
   bool write(const std::string& application, const std::string& section,
              const std::string& key, const std::string& value) override;
   bool deleteApplication(const std::string& application) override;
   std::string filePath(const std::string& application) const;
+  std::string folder() const;  // resolved now, so a changed environment is seen
 
  private:
   std::string folder_;

@@ -1,0 +1,75 @@
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/DriveMap.h"
+
+namespace ravolk::platform {
+
+std::optional<std::string> findEntryName(const std::string& windowsPath) {
+  const auto found = DriveMap::instance().lookup(windowsPath);
+  if (!found || !found->exists) return std::nullopt;
+  const auto& path = found->windowsPath;
+  if (path.size() <= 3) return std::nullopt;  // a drive root is no directory entry
+  return path.substr(path.rfind('\\') + 1);
+}
+
+std::optional<DiskSpace> diskSpace(char driveLetter) {
+  const DriveMap& map = DriveMap::instance();
+  if (!map.isReady(driveLetter)) return std::nullopt;
+  const auto root = map.toHost(std::string{driveLetter, ':', '\\'});
+  struct statvfs info;
+  if (!root || ::statvfs(root->c_str(), &info) != 0) return std::nullopt;
+  DiskSpace space;
+  space.sectorsPerCluster = 1;
+  space.bytesPerSector = info.f_frsize ? info.f_frsize : info.f_bsize;
+  space.freeClusters = info.f_bavail;
+  return space;
+}
+
+std::string systemDirectoryHost() {
+  if (const char* configured = std::getenv("RAVOLK_SYSTEM_DIR"); configured && *configured) {
+    std::string folder = configured;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+  }
+  std::string exe(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= exe.size()) return {};
+  exe.resize(static_cast<std::size_t>(length));
+  const auto slash = exe.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+bool isDirectory(const std::string& windowsPath) {
+  const auto found = DriveMap::instance().lookup(windowsPath);
+  struct stat st;
+  return found && found->exists && ::stat(found->hostPath.c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
+
+bool isReadableFile(const std::string& windowsPath) {
+  const auto found = DriveMap::instance().lookup(windowsPath);
+  if (!found || !found->exists) return false;
+  const int fd = ::open(found->hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool isFile = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return isFile;
+}
+
+bool makeDirectory(const std::string& windowsPath) {
+  const auto found = DriveMap::instance().lookup(windowsPath);
+  if (!found || found->exists || found->windowsPath.size() <= 3) return false;
+  return ::mkdir(found->hostPath.c_str(), 0777) == 0;
+}
+
+}  // namespace ravolk::platform

@@ -1,0 +1,167 @@
+#include "platform/SettingsStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "platform/IniText.h"
+#include "platform/Utf8.h"
+
+namespace ravolk::platform {
+
+namespace {
+
+// The application name becomes a file name: it must not reach outside the
+// folder or collide with the temporary and damaged files kept beside it.
+bool isValidApplication(const std::string& application) {
+  return !application.empty() && application[0] != '.' && isValidUtf8(application) &&
+         application.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+std::string defaultFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return std::string(config) + "/ravolk";
+  const char* home = std::getenv("HOME");
+  std::string base = home && home[0] == '/' ? home : "";
+  if (base.empty()) {
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) base = entry->pw_dir;
+  }
+  return base + "/.config/ravolk";
+}
+
+// Creates the folder and the missing folders above it, private to the user.
+bool makeFolders(const std::string& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const auto slash = folder.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash)))
+    return false;
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+enum class ReadResult { Missing, Read, Failed };
+
+ReadResult readFile(const std::string& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  out.clear();
+  char buffer[8192];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(got));
+  ::close(fd);
+  return got < 0 ? ReadResult::Failed : ReadResult::Read;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+void syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Moves a file that cannot be read as settings out of the way, so that it
+// is neither lost nor overwritten and the next write starts a clean file.
+void keepAside(const std::string& path) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::string target = path + ".damaged-" + stamp;
+  for (int n = 1; ::access(target.c_str(), F_OK) == 0; ++n)
+    target = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  ::rename(path.c_str(), target.c_str());
+}
+
+// The application's settings; a damaged file is set aside and reads as
+// empty. Empty optional when the file exists but cannot be read at all.
+std::optional<ini::Document> load(const std::string& path) {
+  std::string text;
+  switch (readFile(path, text)) {
+    case ReadResult::Missing:
+      return ini::Document{};
+    case ReadResult::Failed:
+      return std::nullopt;
+    case ReadResult::Read:
+      break;
+  }
+  auto document = ini::parse(text);
+  if (document) return document;
+  keepAside(path);
+  return ini::Document{};
+}
+
+bool replaceFile(const std::string& folder, const std::string& path, const std::string& text) {
+  std::string temporary = path + ".XXXXXX";
+  const auto slash = temporary.rfind('/');
+  temporary.insert(slash + 1, ".");  // hidden while it is being written
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  syncFolder(folder);
+  return true;
+}
+
+}  // namespace
+
+IniSettingsStore::IniSettingsStore(std::string folder) : folder_(std::move(folder)) {}
+
+std::string IniSettingsStore::folder() const { return folder_.empty() ? defaultFolder() : folder_; }
+
+std::string IniSettingsStore::filePath(const std::string& application) const {
+  return folder() + "/" + application + ".ini";
+}
+
+std::string IniSettingsStore::read(const std::string& application, const std::string& section,
+                                   const std::string& key, const std::string& defaultValue) {
+  if (!isValidApplication(application) || !ini::isValidSection(section) || !ini::isValidKey(key))
+    return defaultValue;
+  const auto document = load(filePath(application));
+  if (!document) return defaultValue;
+  const std::string* value = document->find(section, key);
+  return value ? *value : defaultValue;
+}
+
+bool IniSettingsStore::write(const std::string& application, const std::string& section,
+                             const std::string& key, const std::string& value) {
+  if (!isValidApplication(application) || !ini::isValidSection(section) || !ini::isValidKey(key))
+    return false;
+  const std::string where = folder();
+  if (!makeFolders(where)) return false;
+  const std::string path = filePath(application);
+  auto document = load(path);
+  if (!document) return false;
+  document->set(section, key, value);
+  return replaceFile(where, path, ini::serialize(*document));
+}
+
+bool IniSettingsStore::deleteApplication(const std::string& application) {
+  if (!isValidApplication(application)) return false;
+  if (::unlink(filePath(application).c_str()) != 0) return false;
+  syncFolder(folder());
+  return true;
+}
+
+}  // namespace ravolk::platform

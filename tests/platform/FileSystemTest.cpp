@@ -1,0 +1,126 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/TempDrives.h"
+
+namespace ravolk::platform {
+namespace {
+
+using test::TempDrives;
+
+TEST(FindEntryName, ReportsTheStoredNameOfTheLastComponent) {
+  TempDrives drives;
+  drives.makeFolder("C:\\Data\\Photos 97");
+  drives.writeFile("C:\\Data\\ﾌｫﾙﾀﾞ.txt", "x");
+  drives.makeFolder("C:\\Data\\D*");
+  struct Case {
+    const char* path;
+    std::optional<std::string> name;
+  } cases[] = {
+      {"C:\\Data", "Data"},
+      {"c:\\DATA", "Data"},
+      {"c:\\data\\PHOTOS 97", "Photos 97"},
+      {"C:\\Data\\ﾌｫﾙﾀﾞ.TXT", "ﾌｫﾙﾀﾞ.txt"},
+      {"C:\\D*", std::nullopt},  // no wildcards
+      {"C:\\Data\\D*", "D*"},  // a literal '*' in a stored name is found as it is
+      {"C:\\Nothing", std::nullopt},
+      {"C:\\Nothing\\Data", std::nullopt},
+      {"C:\\", std::nullopt},  // a root is not an entry
+      {"E:\\Data", std::nullopt},
+      {"Q:\\Data", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(findEntryName(c.path), c.name) << c.path;
+}
+
+TEST(DiskSpace, ReadyDrivesReportSpaceNotReadyOnesNothing) {
+  TempDrives drives;
+  const auto space = diskSpace('C');
+  ASSERT_TRUE(space);
+  EXPECT_EQ(space->sectorsPerCluster, 1u);
+  EXPECT_GT(space->bytesPerSector, 0u);
+  EXPECT_GT(space->freeClusters, 0u);  // a temporary folder has some room
+  // The free bytes are the product of the three 64-bit numbers; it matches
+  // what the file system reports for the folder.
+  const auto info = std::filesystem::space(drives.root('C'));
+  EXPECT_EQ(space->sectorsPerCluster * space->bytesPerSector * space->freeClusters, info.available);
+  EXPECT_TRUE(diskSpace('d'));
+  EXPECT_FALSE(diskSpace('E'));
+  EXPECT_FALSE(diskSpace('Q'));
+}
+
+class SystemDirectory : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("RAVOLK_SYSTEM_DIR")) saved_ = old;
+  }
+  void TearDown() override {
+    if (saved_)
+      ::setenv("RAVOLK_SYSTEM_DIR", saved_->c_str(), 1);
+    else
+      ::unsetenv("RAVOLK_SYSTEM_DIR");
+  }
+  std::optional<std::string> saved_;
+};
+
+TEST_F(SystemDirectory, IsTheProgramsFolderUnlessOverridden) {
+  ::unsetenv("RAVOLK_SYSTEM_DIR");
+  EXPECT_EQ(systemDirectoryHost(), RAVOLK_TEST_BIN_DIR);
+  ::setenv("RAVOLK_SYSTEM_DIR", "", 1);
+  EXPECT_EQ(systemDirectoryHost(), RAVOLK_TEST_BIN_DIR);
+  ::setenv("RAVOLK_SYSTEM_DIR", "/opt/ravolk/lib/", 1);
+  EXPECT_EQ(systemDirectoryHost(), "/opt/ravolk/lib");
+}
+
+TEST(FileTests, DirectoriesAndReadableFiles) {
+  TempDrives drives;
+  drives.makeFolder("C:\\Data");
+  drives.writeFile("C:\\Data\\List.RVK", "x");
+  struct Case {
+    const char* path;
+    bool directory;
+    bool readableFile;
+  } cases[] = {
+      {"C:\\Data", true, false},
+      {"c:\\data\\", true, false},
+      {"C:\\", true, false},
+      {"C:\\DATA\\list.rvk", false, true},
+      {"C:\\Data\\Missing.RVK", false, false},
+      {"E:\\", false, false},
+      {"C:\\Data\\List.RVK\\", false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isDirectory(c.path), c.directory) << c.path;
+    EXPECT_EQ(isReadableFile(c.path), c.readableFile) << c.path;
+  }
+}
+
+TEST(FileTests, UnreadableFileIsNotReadable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+  TempDrives drives;
+  drives.writeFile("C:\\secret.txt", "x");
+  ASSERT_EQ(::chmod(drives.hostPath("C:\\secret.txt").c_str(), 0), 0);
+  EXPECT_FALSE(isReadableFile("C:\\secret.txt"));
+}
+
+TEST(MakeDirectory, CreatesOneLevel) {
+  TempDrives drives;
+  drives.makeFolder("C:\\Data");
+  EXPECT_TRUE(makeDirectory("c:\\data\\New Folder"));
+  EXPECT_TRUE(std::filesystem::is_directory(drives.hostPath("C:\\Data\\New Folder")));
+  EXPECT_FALSE(makeDirectory("C:\\Data\\New Folder"));  // exists already
+  EXPECT_FALSE(makeDirectory("C:\\DATA\\NEW FOLDER"));  // the same one, in other case
+  EXPECT_FALSE(makeDirectory("C:\\Missing\\Sub"));      // parent must exist
+  EXPECT_FALSE(std::filesystem::exists(drives.hostPath("C:\\Missing")));
+  EXPECT_FALSE(makeDirectory("C:\\"));
+  EXPECT_FALSE(makeDirectory("E:\\New"));
+  EXPECT_FALSE(makeDirectory("C:\\a/b"));
+}
+
+}  // namespace
+}  // namespace ravolk::platform
