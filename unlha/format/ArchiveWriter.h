@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "unlha/codec/LhCodec.h"
+#include "unlha/format/FileIo.h"
 #include "unlha/format/FormatError.h"
 #include "unlha/format/Member.h"
 
@@ -55,7 +56,7 @@ class DataOrigin {
  public:
   virtual ~DataOrigin() = default;
   // A fresh reader from the start, or null with *error filled.
-  virtual std::unique_ptr<ByteSource> open(FormatError* error) = 0;
+  virtual std::unique_ptr<CheckedSource> open(FormatError* error) = 0;
   // Size if known beforehand (used as the compression limit).
   virtual std::optional<uint64_t> sizeHint() const = 0;
 };
@@ -115,6 +116,7 @@ class ArchiveWriter {
 
  private:
   FormatError write(const void* data, size_t size);
+  FormatError preferSinkError(FormatError e) const;
   ByteSink& out_;
   uint64_t written_ = 0;
   bool finished_ = false;

@@ -10,21 +10,27 @@
 
 namespace ravolk::unlha {
 
+// A source that can tell, after read() returned 0, whether that was the end
+// of the data or a failure.
+class CheckedSource : public ByteSource {
+ public:
+  virtual FormatError error() const = 0;
+};
+
 // Reads a host file from its start. A read error makes read() return 0 and
-// failed() true, so an I/O error is not mistaken for the end of the file.
-class FileSource : public ByteSource {
+// error() tell what failed, so it is not mistaken for the end of the file.
+class FileSource : public CheckedSource {
  public:
   static std::unique_ptr<FileSource> open(const std::string& hostPath, FormatError* error);
   ~FileSource() override;
   size_t read(uint8_t* buf, size_t size) override;
-  bool failed() const { return failed_; }
-  int errnoValue() const { return errno_; }
+  FormatError error() const override { return error_; }
 
  private:
-  explicit FileSource(int fd) : fd_(fd) {}
+  FileSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   int fd_;
-  bool failed_ = false;
-  int errno_ = 0;
+  std::string name_;
+  FormatError error_;
 };
 
 // Writes to a descriptor; remembers the first error for error().
@@ -48,10 +54,11 @@ class FileSink : public ByteSink {
   FormatError error_;
 };
 
-class MemorySource : public ByteSource {
+class MemorySource : public CheckedSource {
  public:
   MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   size_t read(uint8_t* buf, size_t size) override;
+  FormatError error() const override { return {}; }
 
  private:
   const uint8_t* data_;

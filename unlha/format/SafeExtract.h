@@ -26,7 +26,9 @@ std::optional<std::vector<std::string>> safeMemberComponents(const std::string& 
                                                              FormatError* error);
 
 // A file being extracted: write the data, then finish() to set its time
-// and close it. Dropping it unfinished removes the partial file.
+// and close it. The data goes to a temporary name in the same folder and
+// finish() renames it into place, so an existing file is replaced only by
+// a complete one; dropping it unfinished removes the partial file.
 class ExtractedFile : public ByteSink {
  public:
   ~ExtractedFile() override;
@@ -40,8 +42,11 @@ class ExtractedFile : public ByteSink {
  private:
   friend class ExtractTarget;
   ExtractedFile(int dirFd, std::string leaf, int fd, std::string hostPath);
+  bool flush();
   int dirFd_;
   std::string leaf_;
+  std::string temporary_;  // name written to until finish() renames it
+  bool overwrite_ = false;
   int fd_;
   std::string hostPath_;
   std::string buffer_;
@@ -60,7 +65,10 @@ class ExtractTarget {
   std::unique_ptr<ExtractedFile> createFile(const std::string& memberPath, bool overwrite,
                                             FormatError* error);
   // Creates the member's folder and its parents (existing ones are fine).
-  FormatError createDirectory(const std::string& memberPath, std::optional<int64_t> mtime);
+  FormatError createDirectory(const std::string& memberPath);
+  // Sets a folder's time; call after its contents are extracted, since
+  // creating files inside changes it.
+  FormatError setDirectoryTime(const std::string& memberPath, int64_t mtime);
 
   // Host path of a member under the target (for messages; checked like the above).
   std::optional<std::string> hostPathOf(const std::string& memberPath, FormatError* error) const;

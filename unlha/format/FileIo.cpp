@@ -1,0 +1,105 @@
+#include "unlha/format/FileIo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ravolk::unlha {
+
+namespace {
+constexpr size_t kSinkBuffer = 1u << 16;
+
+FormatError systemError(int err, const std::string& what, const std::string& name) {
+  return makeError(errorKindFromErrno(err), what + " " + name + ": " + std::strerror(err));
+}
+}  // namespace
+
+std::unique_ptr<FileSource> FileSource::open(const std::string& hostPath, FormatError* error) {
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = systemError(errno, "cannot open", hostPath);
+    return nullptr;
+  }
+  return std::unique_ptr<FileSource>(new FileSource(fd, hostPath));
+}
+
+FileSource::~FileSource() { ::close(fd_); }
+
+size_t FileSource::read(uint8_t* buf, size_t size) {
+  if (error_) return 0;
+  while (true) {
+    ssize_t n = ::read(fd_, buf, size);
+    if (n >= 0) return size_t(n);
+    if (errno == EINTR) continue;
+    error_ = systemError(errno, "cannot read", name_);
+    return 0;
+  }
+}
+
+std::unique_ptr<FileSink> FileSink::create(const std::string& hostPath, FormatError* error) {
+  int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (error) *error = systemError(errno, "cannot create", hostPath);
+    return nullptr;
+  }
+  return std::make_unique<FileSink>(fd, hostPath);
+}
+
+FileSink::FileSink(int fd, std::string nameForMessages) : fd_(fd), name_(std::move(nameForMessages)) {
+  buffer_.reserve(kSinkBuffer);
+}
+
+FileSink::~FileSink() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileSink::flush() {
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = systemError(errno, "cannot write", name_);
+      return false;
+    }
+    done += size_t(n);
+  }
+  buffer_.clear();
+  return true;
+}
+
+bool FileSink::write(const uint8_t* data, size_t size) {
+  if (error_ || fd_ < 0) return false;
+  if (buffer_.size() + size > kSinkBuffer) {
+    if (!flush()) return false;
+    if (size >= kSinkBuffer) {
+      buffer_.assign(reinterpret_cast<const char*>(data), size);
+      bool ok = flush();
+      buffer_.shrink_to_fit();
+      buffer_.reserve(kSinkBuffer);
+      return ok;
+    }
+  }
+  buffer_.append(reinterpret_cast<const char*>(data), size);
+  return true;
+}
+
+FormatError FileSink::close() {
+  if (fd_ < 0) return error_;
+  if (!error_) flush();
+  if (!error_ && ::fsync(fd_) != 0 && errno != EINVAL) error_ = systemError(errno, "cannot write", name_);
+  if (::close(fd_) != 0 && !error_) error_ = systemError(errno, "cannot close", name_);
+  fd_ = -1;
+  return error_;
+}
+
+size_t MemorySource::read(uint8_t* buf, size_t size) {
+  size_t n = std::min(size, size_ - pos_);
+  if (n) std::memcpy(buf, data_ + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+}  // namespace ravolk::unlha

@@ -1,0 +1,32 @@
+#include "unlha/format/Member.h"
+
+namespace ravolk::unlha {
+
+std::string_view methodId(Method method) {
+  switch (method) {
+    case Method::Stored: return "-lh0-";
+    case Method::Directory: return "-lhd-";
+    case Method::Lh4: return "-lh4-";
+    case Method::Lh5: return "-lh5-";
+    case Method::Lh6: return "-lh6-";
+    case Method::Lh7: return "-lh7-";
+    case Method::Other: break;
+  }
+  return "";
+}
+
+std::optional<Method> methodFromId(std::string_view id) {
+  if (id.size() != 5 || id[0] != '-' || id[1] != 'l' || id[4] != '-') return std::nullopt;
+  for (Method m : {Method::Stored, Method::Directory, Method::Lh4, Method::Lh5, Method::Lh6,
+                   Method::Lh7}) {
+    if (id == methodId(m)) return m;
+  }
+  // Older and foreign methods (-lh1-, -lzs-, -lz5-, -pm2- is not "-l"): known shape only.
+  auto printable = [](char c) { return c > 0x20 && c < 0x7F; };
+  if (!printable(id[2]) || !printable(id[3])) return std::nullopt;
+  return Method::Other;
+}
+
+bool methodIsDecodable(Method method) { return method != Method::Other; }
+
+}  // namespace ravolk::unlha
