@@ -61,7 +61,9 @@ bool isReadableFile(const std::string& windowsPath) {
   const int fd = ::open(found->hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
-  const bool isFile = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  // Only a regular file: a device or a pipe given as a job list would never
+  // end or block the reader.
+  const bool isFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
   return isFile;
 }

@@ -25,7 +25,9 @@ std::optional<DiskSpace> diskSpace(char driveLetter);
 // library is installed (the program's own folder), or RAVOLK_SYSTEM_DIR.
 std::string systemDirectoryHost();
 
+// These take any path DriveMap::resolve() accepts, host paths included.
 bool isDirectory(const std::string& windowsPath);
+// A regular file (or a link to one) that can be opened for reading.
 bool isReadableFile(const std::string& windowsPath);
 bool makeDirectory(const std::string& windowsPath);  // one level, parent must exist
 

@@ -44,6 +44,9 @@ TEST(Cp932, ReportsTheFirstCharacterItCannotHold) {
       {"x〜y", "〜"},             // U+301C WAVE DASH
       {"1−2", "−"},               // U+2212 MINUS SIGN
       {"表—", "—"},               // U+2014 EM DASH
+      {"a‾", "‾"},                // U+203E OVERLINE would become '~'
+      {"£¢¬‖", "£"},
+      {"a\U000E0041b", "\U000E0041"},  // a tag character would vanish
       {"ﾌｫﾙﾀﾞ😀¥", "😀"},
   };
   for (const auto& c : cases) {

@@ -98,6 +98,22 @@ TEST(FileTests, DirectoriesAndReadableFiles) {
     EXPECT_EQ(isDirectory(c.path), c.directory) << c.path;
     EXPECT_EQ(isReadableFile(c.path), c.readableFile) << c.path;
   }
+  // Host paths are accepted where a Windows path is expected.
+  EXPECT_TRUE(isDirectory(drives.root('C') + "/data"));
+  EXPECT_TRUE(isReadableFile(drives.root('C') + "/Data/List.RVK"));
+  EXPECT_FALSE(isReadableFile("/dev/zero"));  // not covered by these drives anyway
+}
+
+TEST(FileTests, DevicesAndPipesAreNoReadableFiles) {
+  TempDrives drives;
+  const std::string fifo = drives.hostPath("C:\\pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(isReadableFile("C:\\pipe"));
+  std::filesystem::create_symlink("/dev/zero", drives.hostPath("C:\\zero"));
+  EXPECT_FALSE(isReadableFile("C:\\zero"));
+  drives.writeFile("C:\\real.txt", "x");
+  std::filesystem::create_symlink(drives.hostPath("C:\\real.txt"), drives.hostPath("C:\\link.txt"));
+  EXPECT_TRUE(isReadableFile("C:\\link.txt"));
 }
 
 TEST(FileTests, UnreadableFileIsNotReadable) {
