@@ -1,0 +1,235 @@
+#include "unlha/archiver/ArchiveReplacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "unlha/archiver/HostPath.h"
+#include "unlha/archiver/ReturnCode.h"
+
+namespace ravolk::unlha {
+namespace {
+
+// Fixed slots a signal handler can read without locks or allocation.
+constexpr int kSlots = 8;
+constexpr size_t kSlotPath = 4096;
+char pendingPaths[kSlots][kSlotPath];
+std::atomic<bool> pendingUsed[kSlots];
+
+int registerPending(const std::string& path) {
+  if (path.size() >= kSlotPath) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    bool expected = false;
+    if (pendingUsed[i].compare_exchange_strong(expected, true)) {
+      std::memcpy(pendingPaths[i], path.c_str(), path.size() + 1);
+      return i;
+    }
+  }
+  return -1;
+}
+
+void unregisterPending(const std::string& path) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (pendingUsed[i].load() && path == pendingPaths[i]) pendingUsed[i].store(false);
+  }
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// A temporary file in `folder` that only this process knows the name of.
+int makeTemp(const std::string& folder, const std::string& stem, std::string& path) {
+  std::string pattern = joinPath(folder.empty() ? "." : folder, "." + stem + ".XXXXXX");
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    path = pattern;
+    registerPending(path);
+  }
+  return fd;
+}
+
+void removeTemp(const std::string& path) {
+  if (path.empty()) return;
+  ::unlink(path.c_str());
+  unregisterPending(path);
+}
+
+bool fsyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+int returnCodeForWriteErrno(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return kReadOnly;
+    default:
+      return kCannotWrite;
+  }
+}
+
+void removePendingTempFiles() {
+  for (int i = 0; i < kSlots; ++i) {
+    if (pendingUsed[i].load()) ::unlink(pendingPaths[i]);
+  }
+}
+
+ArchiveReplacement::~ArchiveReplacement() {
+  if (!committed_) {
+    sink_.reset();
+    removeTemp(tempPath_);
+  }
+}
+
+int ArchiveReplacement::begin(const std::string& archiveHost, const std::string& workDir,
+                              std::unique_ptr<ArchiveReplacement>& out, std::string* error) {
+  std::unique_ptr<ArchiveReplacement> r(new ArchiveReplacement());
+  r->archive_ = archiveHost;
+  const std::string targetDir = parentOf(archiveHost);
+  const std::string targetDirShown = targetDir.empty() ? "." : targetDir;
+
+  struct stat st;
+  if (::stat(targetDirShown.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *error = "output folder not found: " + targetDirShown;
+    return kCannotWrite;
+  }
+  // Refuse a read-only destination before any work is done.
+  if (::access(targetDirShown.c_str(), W_OK) != 0) {
+    const int err = errno;
+    *error = "cannot write to " + targetDirShown + ": " + errnoText(err);
+    return returnCodeForWriteErrno(err);
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  r->finalMode_ = 0666 & ~mask;
+  if (::stat(archiveHost.c_str(), &st) == 0) r->finalMode_ = st.st_mode & 07777;
+
+  const std::string folder = workDir.empty() ? targetDir : workDir;
+  if (!workDir.empty() && (::stat(workDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    *error = "work folder not found: " + workDir;
+    return kTempFile;
+  }
+  const int fd = makeTemp(folder, "unlha", r->tempPath_);
+  if (fd < 0) {
+    const int err = errno;
+    *error = "cannot create a temporary archive in " + (folder.empty() ? "." : folder) + ": " +
+             errnoText(err);
+    const int code = returnCodeForWriteErrno(err);
+    return code == kCannotWrite ? kTempFile : code;
+  }
+  if (::fstat(fd, &st) == 0) {
+    r->tempDev_ = st.st_dev;
+    r->tempIno_ = st.st_ino;
+  }
+  r->sink_ = std::make_unique<FileSink>(fd, r->tempPath_);
+  out = std::move(r);
+  return kOk;
+}
+
+int ArchiveReplacement::copyBesideTarget(std::string& besidePath, std::string* error) {
+  const int in = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    *error = "cannot reopen " + tempPath_ + ": " + errnoText(errno);
+    return kCannotWrite;
+  }
+  const int outFd = makeTemp(parentOf(archive_), "unlha", besidePath);
+  if (outFd < 0) {
+    const int err = errno;
+    ::close(in);
+    *error = "cannot create a file beside " + archive_ + ": " + errnoText(err);
+    return returnCodeForWriteErrno(err);
+  }
+  std::string buf(1 << 16, '\0');
+  int code = kOk;
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = "cannot read " + tempPath_ + ": " + errnoText(errno);
+      code = kCannotRead;
+      break;
+    }
+    ssize_t done = 0;
+    while (done < n) {
+      const ssize_t w = ::write(outFd, buf.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        const int err = w < 0 ? errno : ENOSPC;
+        *error = "cannot write beside " + archive_ + ": " + errnoText(err);
+        code = returnCodeForWriteErrno(err);
+        break;
+      }
+      done += w;
+    }
+    if (code != kOk) break;
+  }
+  ::close(in);
+  if (code == kOk) ::fchmod(outFd, finalMode_);  // a courtesy; the data is what matters
+  if (code == kOk && ::fsync(outFd) != 0) {
+    const int err = errno;
+    *error = "cannot flush " + besidePath + ": " + errnoText(err);
+    code = returnCodeForWriteErrno(err);
+  }
+  if (::close(outFd) != 0 && code == kOk) {
+    const int err = errno;
+    *error = "cannot close " + besidePath + ": " + errnoText(err);
+    code = returnCodeForWriteErrno(err);
+  }
+  if (code != kOk) {
+    removeTemp(besidePath);
+    besidePath.clear();
+  }
+  return code;
+}
+
+int ArchiveReplacement::commit(std::string* error) {
+  const FormatError closed = sink_->close();
+  if (closed) {
+    *error = closed.message;
+    return closed.kind == ErrorKind::NoSpace    ? kDiskFull
+           : closed.kind == ErrorKind::ReadOnly ? kReadOnly
+                                                : kCannotWrite;
+  }
+  ::chmod(tempPath_.c_str(), finalMode_);
+
+  const std::string targetDir = parentOf(archive_);
+  if (::rename(tempPath_.c_str(), archive_.c_str()) == 0) {
+    unregisterPending(tempPath_);
+  } else if (errno == EXDEV) {
+    std::string beside;
+    const int code = copyBesideTarget(beside, error);
+    if (code != kOk) return code;
+    if (::rename(beside.c_str(), archive_.c_str()) != 0) {
+      const int err = errno;
+      *error = "cannot replace " + archive_ + ": " + errnoText(err);
+      removeTemp(beside);
+      return returnCodeForWriteErrno(err);
+    }
+    unregisterPending(beside);
+    removeTemp(tempPath_);
+  } else {
+    const int err = errno;
+    *error = "cannot replace " + archive_ + ": " + errnoText(err);
+    return returnCodeForWriteErrno(err);
+  }
+  committed_ = true;
+  fsyncFolder(targetDir);
+  return kOk;
+}
+
+}  // namespace ravolk::unlha

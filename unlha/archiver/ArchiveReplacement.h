@@ -1,0 +1,60 @@
+// Writing a new archive without ever putting the old one at risk.
+//
+// The new archive goes to a temporary file in the work folder (or beside
+// the archive). Only when it is complete is it flushed to the disk and
+// renamed over the archive; across file systems it is first copied to a
+// second temporary file beside the archive, so the final step is always a
+// rename. Until then the old archive is untouched; on failure, or when the
+// object is dropped uncommitted, the temporary files are removed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "unlha/format/FileIo.h"
+
+namespace ravolk::unlha {
+
+class ArchiveReplacement {
+ public:
+  ~ArchiveReplacement();
+  ArchiveReplacement(const ArchiveReplacement&) = delete;
+  ArchiveReplacement& operator=(const ArchiveReplacement&) = delete;
+
+  // Creates the temporary file. `workDir` empty: beside the archive.
+  // Returns 0 or a ReturnCode, with *error saying what failed.
+  static int begin(const std::string& archiveHost, const std::string& workDir,
+                   std::unique_ptr<ArchiveReplacement>& out, std::string* error);
+
+  ByteSink& sink() { return *sink_; }
+  dev_t tempDevice() const { return tempDev_; }
+  ino_t tempInode() const { return tempIno_; }
+  const std::string& tempPath() const { return tempPath_; }
+
+  // Flushes, fsyncs and puts the new archive in place. 0 or a ReturnCode.
+  int commit(std::string* error);
+
+ private:
+  ArchiveReplacement() = default;
+  int copyBesideTarget(std::string& besidePath, std::string* error);
+
+  std::string archive_;
+  std::string tempPath_;
+  std::unique_ptr<FileSink> sink_;
+  dev_t tempDev_ = 0;
+  ino_t tempIno_ = 0;
+  mode_t finalMode_ = 0644;
+  bool committed_ = false;
+};
+
+// Maps the errno of a failed write to the destination to a ReturnCode:
+// no room, read-only, or a plain write error.
+int returnCodeForWriteErrno(int err);
+
+// Removes the temporary files of every replacement still in progress. Safe
+// to call from a signal handler (the tool calls it on SIGINT and SIGTERM).
+void removePendingTempFiles();
+
+}  // namespace ravolk::unlha

@@ -1,0 +1,55 @@
+// d: write the archive again without the named members, the same safe way
+// as an update.
+#include "unlha/archiver/ArchiveAccess.h"
+#include "unlha/archiver/ArchiveReplacement.h"
+#include "unlha/archiver/Commands.h"
+#include "unlha/archiver/HostPath.h"
+#include "unlha/archiver/ReturnCode.h"
+#include "unlha/format/ArchiveWriter.h"
+
+namespace ravolk::unlha {
+
+int runDelete(const CommandOptions& options, Report& report) {
+  std::string archive;
+  if (int code = archiveHostPath(options, archive, report)) return code;
+  if (options.files.empty()) {
+    // Deleting everything by omission would be too easy a mistake.
+    return failWith(report, kNoFiles, "name the members to delete");
+  }
+  ExistingArchive existing;
+  if (int code = openExistingArchive(archive, true, existing, report)) return code;
+
+  std::vector<const Member*> keep;
+  std::vector<const Member*> drop;
+  for (const Member& m : existing.members) {
+    (memberSelected(options.files, m) ? drop : keep).push_back(&m);
+  }
+  if (drop.empty()) return failWith(report, kNoFiles, "no member matched in " + archive);
+
+  std::string workDir;
+  if (!options.workDir.empty()) {
+    const std::optional<std::string> mapped = hostPathOf(options.workDir);
+    if (!mapped) return failWith(report, kTempFile, "the work folder's drive is unknown: " + options.workDir);
+    workDir = *mapped;
+  }
+  std::unique_ptr<ArchiveReplacement> replacement;
+  std::string error;
+  if (int code = ArchiveReplacement::begin(archive, workDir, replacement, &error)) {
+    return failWith(report, code, error);
+  }
+  ArchiveWriter writer(replacement->sink());
+  for (const Member* m : keep) {
+    if (FormatError e = writer.copyFrom(*existing.reader, *m)) {
+      return failWith(report, e.kind == ErrorKind::Corrupt ? kHeaderBroken : returnCodeFor(e, kCannotWrite),
+                      e.message);
+    }
+  }
+  if (FormatError e = writer.finish()) return failWith(report, returnCodeFor(e, kCannotWrite), e.message);
+  if (int code = replacement->commit(&error)) return failWith(report, code, error);
+  for (const Member* m : drop) report.add("deleted: " + m->path);
+  report.add(std::to_string(drop.size()) + " deleted, " + std::to_string(keep.size()) +
+             " kept: " + archive);
+  return kOk;
+}
+
+}  // namespace ravolk::unlha

@@ -1,0 +1,226 @@
+#include "unlha/archiver/FileCollector.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Cp932.h"
+#include "unlha/archiver/HostPath.h"
+#include "unlha/archiver/ReturnCode.h"
+#include "unlha/archiver/Wildcard.h"
+
+namespace ravolk::unlha {
+namespace {
+
+class Walker {
+ public:
+  Walker(const CommandOptions& options, const FileIdSet& leaveOut, Report& report,
+         CollectResult& result)
+      : options_(options), leaveOut_(leaveOut), report_(report), result_(result) {}
+
+  // Adds what `pattern` matches in `folder`; stored paths begin with `prefix`.
+  bool walk(const std::string& folder, const std::string& prefix, const std::string& pattern) {
+    struct stat dirInfo;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dirInfo) != 0 || !S_ISDIR(dirInfo.st_mode)) {
+      return fail(kNoFiles, "folder not found: " + displayOf(folder));
+    }
+    return walkFolder(folder, prefix, pattern, dirInfo);
+  }
+
+  bool fail(int code, const std::string& message) {
+    if (result_.code == 0) {
+      result_.code = code;
+      result_.error = message;
+    }
+    return false;
+  }
+
+ private:
+  static std::string displayOf(const std::string& folder) { return folder.empty() ? "." : folder; }
+
+  bool excluded(const std::string& name, const std::string& stored) const {
+    for (const std::string& wild : options_.excludes) {
+      if (wildcardMatch(wild, name) || wildcardMatch(wild, stored)) return true;
+    }
+    return false;
+  }
+
+  bool walkFolder(const std::string& folder, const std::string& prefix, const std::string& pattern,
+                  const struct stat& dirInfo) {
+    // Folders on the current descent: a bind mount that contains itself would
+    // otherwise be walked for ever.
+    const auto id = std::make_pair(dirInfo.st_dev, dirInfo.st_ino);
+    if (!onPath_.insert(id).second) {
+      report_.add("skipped (folder loop): " + displayOf(folder));
+      return true;
+    }
+    std::vector<std::string> names;
+    if (!listFolder(folder, names)) return false;
+    bool ok = true;
+    for (const std::string& name : names) {
+      if (!visit(folder, prefix, pattern, name)) {
+        ok = false;
+        break;
+      }
+    }
+    onPath_.erase(id);
+    return ok;
+  }
+
+  bool listFolder(const std::string& folder, std::vector<std::string>& names) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+      return fail(kCannotRead, "cannot read folder " + displayOf(folder) + ": " + std::strerror(errno));
+    }
+    errno = 0;
+    while (const dirent* ent = ::readdir(dir)) {
+      const std::string name = ent->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) {
+      return fail(kCannotRead, "cannot read folder " + displayOf(folder) + ": " + std::strerror(readError));
+    }
+    // The archive's member order must not depend on the directory's order.
+    std::sort(names.begin(), names.end());
+    return true;
+  }
+
+  bool visit(const std::string& folder, const std::string& prefix, const std::string& pattern,
+             const std::string& name) {
+    const std::string host = joinPath(folder, name);
+    const std::string stored = prefix.empty() ? name : prefix + "/" + name;
+    if (name[0] == '.' && !options_.includeHidden) return true;
+    if (excluded(name, stored)) return true;
+
+    SourceEntry entry;
+    if (::lstat(host.c_str(), &entry.info) != 0) {
+      if (errno == ENOENT) return true;  // vanished while walking
+      return fail(kCannotRead, "cannot read " + host + ": " + std::strerror(errno));
+    }
+    if (leaveOut_.count({entry.info.st_dev, entry.info.st_ino})) return true;
+    entry.hostPath = host;
+    entry.storedPath = options_.storePaths ? stored : name;
+    const mode_t mode = entry.info.st_mode;
+
+    if (S_ISDIR(mode)) {
+      if (!options_.recurse) return true;
+      const struct stat dirInfo = entry.info;
+      const bool nameMatches = wildcardMatch(pattern, name);
+      const size_t before = result_.entries.size();
+      if (options_.storePaths) {
+        entry.kind = SourceKind::Directory;
+        if (!add(std::move(entry))) return false;
+      }
+      const bool dirAdded = result_.entries.size() == before + 1;
+      // A folder named without wildcards is taken whole.
+      const std::string inner = nameMatches && !hasWildcard(pattern) ? "*" : pattern;
+      if (!walkFolder(host, stored, inner, dirInfo)) return false;
+      // A folder entry stays when its own name matches or it holds members.
+      if (dirAdded && result_.entries.size() == before + 1 && !nameMatches) {
+        storedNames_.erase(result_.entries.back().storedPath);
+        result_.entries.pop_back();
+      }
+      return true;
+    }
+    if (!wildcardMatch(pattern, name)) return true;
+    if (S_ISREG(mode)) {
+      entry.kind = SourceKind::File;
+      return add(std::move(entry));
+    }
+    if (S_ISLNK(mode)) {
+      // Never followed, so a link loop cannot trap the walk.
+      report_.add("skipped (symbolic link): " + host);
+      return true;
+    }
+    report_.add("skipped (not a regular file): " + host);
+    return true;
+  }
+
+  bool add(SourceEntry entry) {
+    std::string unmappable;
+    if (!platform::utf8ToCp932(entry.storedPath, &unmappable)) {
+      return fail(kNameNotCp932, "file name not representable in code page 932: " + entry.hostPath +
+                                     (unmappable.empty() ? "" : " (character " + unmappable + ")"));
+    }
+    if (!storedNames_.insert(entry.storedPath).second) {
+      report_.add("skipped (same name already taken): " + entry.hostPath);
+      return true;
+    }
+    result_.entries.push_back(std::move(entry));
+    return true;
+  }
+
+  const CommandOptions& options_;
+  const FileIdSet& leaveOut_;
+  Report& report_;
+  CollectResult& result_;
+  std::set<std::pair<dev_t, ino_t>> onPath_;
+  std::set<std::string> storedNames_;
+};
+
+// Stored-path prefix for the folder part of a relative specification:
+// "sub/x" stays "sub/x"; "." and "./" parts are dropped; ".." refused.
+bool relativePrefix(const std::string& folderPart, std::string& prefix) {
+  prefix.clear();
+  size_t start = 0;
+  while (start <= folderPart.size()) {
+    size_t end = folderPart.find('/', start);
+    if (end == std::string::npos) end = folderPart.size();
+    const std::string part = folderPart.substr(start, end - start);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") prefix = prefix.empty() ? part : prefix + "/" + part;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+CollectResult collectFiles(const CommandOptions& options, const std::string& baseDir,
+                           const FileIdSet& leaveOut, Report& report) {
+  CollectResult result;
+  Walker walker(options, leaveOut, report, result);
+  std::vector<std::string> specs = options.files;
+  if (specs.empty()) specs.push_back("*");
+
+  for (const std::string& spec : specs) {
+    const std::optional<std::string> host = hostPathOf(spec);
+    if (!host) {
+      walker.fail(kNoFiles, "unknown drive in " + spec);
+      return result;
+    }
+    std::string folderPart = host->find('/') == std::string::npos ? "" : parentOf(*host);
+    std::string pattern = lastComponentOf(*host);
+    if (!host->empty() && host->back() == '/') {
+      folderPart = *host;
+      pattern = "*";
+    }
+    std::string folder;
+    std::string prefix;
+    if (!folderPart.empty() && folderPart[0] == '/') {
+      // An absolute specification stores files under its folder's own name.
+      folder = folderPart;
+      prefix = folderPart == "/" ? "" : lastComponentOf(folderPart);
+    } else {
+      if (!relativePrefix(folderPart, prefix)) {
+        walker.fail(kNoFiles, "a specification may not climb out with '..': " + spec);
+        return result;
+      }
+      folder = joinPath(baseDir, folderPart);
+    }
+    if (pattern.empty()) pattern = "*";
+    if (!walker.walk(folder, prefix, pattern)) return result;
+  }
+  if (result.entries.empty() && result.code == 0) {
+    result.code = kNoFiles;
+    result.error = "no files matched";
+  }
+  return result;
+}
+
+}  // namespace ravolk::unlha

@@ -1,0 +1,45 @@
+// Finds the files a command's file specifications name.
+//
+// The walk never follows a symbolic link (links are skipped with a line in
+// the report, so a link loop cannot trap it), skips FIFOs, sockets and devices with a line
+// in the report, leaves out the files it is told to (the archive itself and
+// its temporary file), and refuses a stored name that code page 932 cannot
+// hold, naming the file.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "unlha/archiver/CommandLine.h"
+#include "unlha/archiver/Report.h"
+
+namespace ravolk::unlha {
+
+enum class SourceKind { File, Directory };
+
+struct SourceEntry {
+  std::string hostPath;    // where to read it
+  std::string storedPath;  // UTF-8, '/'-joined, as it goes into the archive
+  SourceKind kind = SourceKind::File;
+  struct stat info {};     // lstat of hostPath
+};
+
+struct CollectResult {
+  int code = 0;            // 0, or a ReturnCode
+  std::string error;       // when code != 0
+  std::vector<SourceEntry> entries;  // in walk order, no stored path twice
+};
+
+// (st_dev, st_ino) pairs never to be collected.
+using FileIdSet = std::set<std::pair<dev_t, ino_t>>;
+
+// The specifications are taken as written on the command line; relative
+// ones start from `baseDir` (host path; empty: the current folder).
+CollectResult collectFiles(const CommandOptions& options, const std::string& baseDir,
+                           const FileIdSet& leaveOut, Report& report);
+
+}  // namespace ravolk::unlha

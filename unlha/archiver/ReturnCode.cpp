@@ -1,0 +1,34 @@
+#include "unlha/archiver/ReturnCode.h"
+
+namespace ravolk::unlha {
+
+const char* returnCodeName(int code) {
+  switch (code) {
+    case kOk: return "success";
+    case kDiskFull: return "not enough space on the destination";
+    case kReadOnly: return "destination is read-only";
+    case kCrcError: return "CRC error";
+    case kFileOpen: return "cannot open a file";
+    case kMakeDirectory: return "cannot create a folder";
+    case kCannotWrite: return "write error";
+    case kHeaderBroken: return "damaged archive";
+    case kArchiveOpen: return "cannot open the archive";
+    case kNotArchive: return "not an LZH archive";
+    case kCannotRead: return "read error";
+    case kBadCommand: return "unknown command";
+    case kNoMemory: return "out of memory";
+    case kAlreadyRunning: return "the library is already running";
+    case kNotSupported: return "unsupported method";
+    case kTempFile: return "cannot create the temporary archive";
+    case kNameNotCp932: return "file name not representable in code page 932";
+    case kArchiveNotFound: return "archive not found";
+    case kNoArchiveName: return "no archive name";
+    case kNoFiles: return "no files matched";
+    case kBadSwitch: return "bad switch";
+    case kUnsafeName: return "unsafe member name";
+    case kInternal: return "internal error";
+    default: return "unknown error";
+  }
+}
+
+}  // namespace ravolk::unlha

@@ -1,0 +1,46 @@
+// The four C entries of libunlha32.so over the archiver's command function.
+#include "engine/UnlhaEntries.h"
+
+#include <atomic>
+#include <string>
+#include <type_traits>
+
+#include "unlha/archiver/Archiver.h"
+#include "unlha/archiver/Report.h"
+#include "unlha/archiver/ReturnCode.h"
+
+#define UNLHA_EXPORT extern "C" __attribute__((visibility("default")))
+
+UNLHA_EXPORT int Unlha(void* /*hwnd*/, const char* cmdLine, char* output, unsigned int size) {
+  using namespace ravolk::unlha;
+  std::string report;
+  int code;
+  try {
+    code = runArchiverCommand(cmdLine ? cmdLine : "", report);
+  } catch (...) {
+    code = kInternal;  // runArchiverCommand does not throw; this keeps C callers safe regardless
+  }
+  copyToBuffer(report, output, size);
+  return code;
+}
+
+UNLHA_EXPORT int UnlhaGetRunning(void) { return ravolk::unlha::archiverRunning() ? 1 : 0; }
+
+UNLHA_EXPORT unsigned short UnlhaGetVersion(void) { return ravolk::unlha::kArchiverVersion; }
+
+// Our library shows no windows, so a background mode changes nothing; the
+// flag is kept and the call succeeds.
+namespace {
+std::atomic<int> backgroundMode{0};
+}
+
+UNLHA_EXPORT int UnlhaSetBackGroundMode(int flag) {
+  backgroundMode.store(flag ? 1 : 0);
+  return 1;
+}
+
+// Both sides of the boundary agree on every signature.
+static_assert(std::is_same_v<decltype(&Unlha), UnlhaEntry>);
+static_assert(std::is_same_v<decltype(&UnlhaGetRunning), UnlhaGetRunningEntry>);
+static_assert(std::is_same_v<decltype(&UnlhaGetVersion), UnlhaGetVersionEntry>);
+static_assert(std::is_same_v<decltype(&UnlhaSetBackGroundMode), UnlhaSetBackGroundModeEntry>);
