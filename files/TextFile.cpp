@@ -98,13 +98,15 @@ FileResult TextFile_Write(const std::string& path, const std::vector<std::string
   if (host.empty()) return failure(FileStatus::WriteFailed, "no drive holds " + path);
   const std::string target = replaceTarget(host);
 
-  // A read-only file is not replaced behind the user's back.
+  // A read-only file is not replaced behind the user's back (the rename
+  // would succeed): no write permission, or no write bit at all, which even
+  // the superuser is meant to respect.
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode))
     return failure(FileStatus::WriteFailed, path + " is a folder");
-  if (exists && ::access(target.c_str(), W_OK) != 0)
-    return failure(FileStatus::WriteFailed, errnoText(path));
+  if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    return failure(FileStatus::WriteFailed, path + " is read-only");
 
   const size_t slash = target.rfind('/');
   const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
