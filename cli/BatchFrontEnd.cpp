@@ -1,0 +1,132 @@
+#include "cli/BatchFrontEnd.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "engine/BatchRun.h"
+#include "engine/PathUtils.h"
+#include "engine/RunLog.h"
+#include "engine/basRavolk.h"
+#include "files/JobListFile.h"
+#include "platform/DriveMap.h"
+#include "platform/FileSystem.h"
+#include "platform/SettingsStore.h"
+#include "settings/SettingsKeys.h"
+
+namespace ravolk {
+namespace {
+
+class StreamMessages : public UserMessages {
+ public:
+  explicit StreamMessages(std::ostream& err) : err_(err) {}
+  void message(const std::string& text) override { err_ << text << std::endl; }
+  // Nothing in a batch run asks; were it to, a run without a terminal must
+  // not wait for an answer, so the answer is No.
+  bool question(const std::string& text) override {
+    err_ << text << " -> No" << std::endl;
+    return false;
+  }
+
+ private:
+  std::ostream& err_;
+};
+
+class StreamLog : public RunLogListener {
+ public:
+  explicit StreamLog(std::ostream& out) : out_(out) {}
+  void lineAdded(const std::string& line) override { out_ << line << std::endl; }
+
+ private:
+  std::ostream& out_;
+};
+
+// The folder as the file system stores it, when it is an existing folder.
+std::optional<std::string> existingFolder(const std::string& path) {
+  const std::string folder = Path_Long(platform::DriveMap::instance().normalize(path));
+  if (folder.empty() || !platform::isDirectory(folder)) return std::nullopt;
+  return folder;
+}
+
+// The folder the window's output pane opens at, falling back to the current
+// folder as the window does.
+std::string startupOutputFolder(const Settings& settings) {
+  const std::string& wanted = settings.Dir_Out_Yuko != kFalse ? settings.OUT_DIR
+                                                               : settings.OldDir_Out;
+  if (auto folder = existingFolder(wanted)) return *folder;
+  return platform::DriveMap::instance().currentDirectory();
+}
+
+}  // namespace
+
+int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::ostream& err,
+                      const std::function<bool()>& cancelRequested) {
+  basRavolk module;
+  auto& drives = platform::DriveMap::instance();
+  platform::IniSettingsStore store;
+  Setting_Load(store, module.Settings, drives.currentDirectory());
+
+  // Arguments one by one, by the rules of the program's own command line.
+  std::vector<std::string> folders;
+  std::optional<JobListContent> job;
+  for (const std::string& token : arguments.tokens) {
+    const TokenOutcome outcome = Command_Token(token, folders, module.JobFileName);
+    if (outcome == TokenOutcome::PassedOver) {
+      err << "ravolk-batch: passed over (not an existing folder or .RVK file given by its "
+             "full path): "
+          << token << std::endl;
+    } else if (outcome == TokenOutcome::JobFileFound) {
+      JobListContent content;
+      const FileResult loaded = JobList_Load(module.JobFileName, content);
+      if (!loaded.ok()) {
+        err << "ravolk-batch: cannot read the job-list file " << module.JobFileName
+            << (loaded.reason.empty() ? "" : ": " + loaded.reason) << std::endl;
+        return kExitUsage;
+      }
+      job = std::move(content);
+      folders = job->entries;
+      break;
+    }
+  }
+
+  std::string outputFolder;
+  if (arguments.outFolder || job) {
+    const std::string& wanted = arguments.outFolder ? *arguments.outFolder : job->outputFolder;
+    const auto folder = existingFolder(wanted);
+    if (!folder) {
+      err << "ravolk-batch: the output folder does not exist: " << wanted << std::endl;
+      return kExitUsage;
+    }
+    outputFolder = *folder;
+  } else {
+    outputFolder = startupOutputFolder(module.Settings);
+  }
+
+  if (folders.empty()) {
+    err << "ravolk-batch: no folder to archive (see --help)" << std::endl;
+    return kExitUsage;
+  }
+
+  module.Archiver.Dll_Check();
+  if (module.Archiver.DllFound != kTrue) {
+    err << "ravolk-batch: no usable " << kUnlhaLibraryFile << " in "
+        << platform::systemDirectoryHost() << std::endl;
+  }
+
+  StreamMessages messages(err);
+  StreamLog logLines(out);
+  RunLog log;
+  log.setListener(&logLines);
+  BatchCallbacks callbacks;
+  callbacks.cancelRequested = [&](std::size_t) { return cancelRequested && cancelRequested(); };
+  const BatchResult result = Batch_Run(folders, outputFolder, module, log, messages, callbacks);
+
+  for (const std::string& folder : result.remaining) {
+    err << "ravolk-batch: not archived: " << folder << std::endl;
+  }
+  if (result.aborted()) return kExitStoppedEarly;
+  return result.remaining.empty() ? kExitAllArchived : kExitSomeNotArchived;
+}
+
+}  // namespace ravolk

@@ -1,0 +1,42 @@
+// ravolk-batch: the batch run without the window.
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/BatchArguments.h"
+#include "cli/BatchFrontEnd.h"
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+// The first Ctrl-C asks the run to stop before the next folder; the handler
+// is then reset, so a second one ends the program as usual.
+void catchInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const ravolk::BatchArguments parsed = ravolk::BatchArguments_Parse(arguments);
+  if (parsed.help) {
+    std::cout << ravolk::BatchArguments_Usage();
+    return ravolk::kExitAllArchived;
+  }
+  if (!parsed.error.empty()) {
+    std::cerr << "ravolk-batch: " << parsed.error << " (see --help)" << std::endl;
+    return ravolk::kExitUsage;
+  }
+  catchInterrupt();
+  return ravolk::BatchFrontEnd_Run(parsed, std::cout, std::cerr,
+                                   [] { return interrupted != 0; });
+}
