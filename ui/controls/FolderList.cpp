@@ -1,0 +1,202 @@
+#include "ui/controls/FolderList.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QDir>
+#include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
+
+#include "platform/DriveMap.h"
+#include "platform/FileSystem.h"
+
+namespace ravolk::ui {
+
+using platform::DriveMap;
+
+namespace {
+
+const QChar kBackslash = QLatin1Char('\\');
+
+bool hasDriveLetter(const QString& s) {
+  return s.size() >= 2 && s.at(1) == QLatin1Char(':') && s.at(0).isLetter() &&
+         s.at(0).unicode() < 128;
+}
+
+QString join(const QString& folder, const QString& name) {
+  return folder.endsWith(kBackslash) ? folder + name : folder + kBackslash + name;
+}
+
+// Turns any accepted spelling into "X:\a\b" (not yet checked against the disk).
+QString absoluteForm(const QString& folder) {
+  auto& drives = DriveMap::instance();
+  QString s = folder;
+  if (s.startsWith(QLatin1Char('/'))) {
+    s = QString::fromStdString(drives.normalize(s.toStdString()));
+    if (!hasDriveLetter(s)) return {};
+  }
+  if (s.isEmpty()) return {};
+  if (!hasDriveLetter(s)) {
+    const QString current = QString::fromStdString(drives.currentDirectory());
+    if (current.isEmpty()) return {};
+    if (s.startsWith(kBackslash)) return current.left(2) + s;
+    return join(current, s);
+  }
+  const char letter = static_cast<char>(s.at(0).toUpper().toLatin1());
+  if (s.size() == 2 || s.at(2) != kBackslash) {
+    const QString current = QString::fromStdString(drives.currentDirectoryOf(letter));
+    if (current.isEmpty()) return {};
+    return s.size() == 2 ? current : join(current, s.mid(2));
+  }
+  return s;
+}
+
+}  // namespace
+
+QString canonicalFolderPath(const QString& folder) {
+  const QString absolute = absoluteForm(folder);
+  if (absolute.isEmpty()) return {};
+  const char letter = static_cast<char>(absolute.at(0).toUpper().toLatin1());
+  if (!DriveMap::instance().hasDrive(letter)) return {};
+
+  QStringList components;
+  for (const QString& part : absolute.mid(3).split(kBackslash, Qt::SkipEmptyParts)) {
+    if (part == QLatin1String(".")) continue;
+    if (part == QLatin1String("..")) {
+      if (!components.isEmpty()) components.removeLast();
+      continue;
+    }
+    components.append(part);
+  }
+
+  QString result = QString(QLatin1Char(letter)) + QStringLiteral(":\\");
+  for (const QString& part : components) {
+    const auto stored = platform::findEntryName(join(result, part).toStdString());
+    if (!stored) return {};
+    result = join(result, QString::fromStdString(*stored));
+  }
+  return result;
+}
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(this, &QListWidget::itemDoubleClicked, this, [this] { openEntry(listIndex()); });
+}
+
+bool FolderList::setPath(const QString& folder) {
+  const QString canonical = canonicalFolderPath(folder);
+  if (canonical.isEmpty()) return false;
+  const char letter = static_cast<char>(canonical.at(0).toLatin1());
+  if (!DriveMap::instance().isReady(letter)) return false;
+  bool readable = false;
+  std::vector<QString> names = readSubFolderNames(canonical, &readable);
+  if (!readable) return false;
+  if (canonical == path_) return true;
+
+  path_ = canonical;
+  ancestors_.clear();
+  QString prefix = path_.left(3);
+  const QStringList parts = path_.mid(3).split(kBackslash, Qt::SkipEmptyParts);
+  for (const QString& part : parts) {
+    ancestors_.push_back(prefix);
+    prefix = join(prefix, part);
+  }
+  subFolders_.clear();
+  for (const QString& name : names) subFolders_.push_back(join(path_, name));
+  rebuild();
+  emit changed();
+  return true;
+}
+
+void FolderList::refresh() {
+  if (path_.isEmpty()) return;
+  bool readable = false;
+  const std::vector<QString> names = readSubFolderNames(path_, &readable);
+  subFolders_.clear();
+  for (const QString& name : names) subFolders_.push_back(join(path_, name));
+  rebuild();
+}
+
+QString FolderList::list(int index) const {
+  if (path_.isEmpty()) return {};
+  if (index >= 0) {
+    return index < listCount() ? subFolders_[static_cast<size_t>(index)] : QString();
+  }
+  if (index == -1) return path_;
+  const int fromTop = index - topIndex();
+  if (fromTop < 0) return {};
+  return ancestors_[static_cast<size_t>(fromTop)];
+}
+
+int FolderList::listIndex() const {
+  const int row = currentRow();
+  if (row < 0) return -1;
+  return row + topIndex();
+}
+
+void FolderList::setListIndex(int index) {
+  if (index < topIndex() || index >= listCount()) return;
+  setCurrentRow(index - topIndex());
+}
+
+bool FolderList::openEntry(int index) {
+  const QString target = list(index);
+  if (target.isEmpty()) return false;
+  return setPath(target);
+}
+
+void FolderList::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    emit keyPressed(13);
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Backspace) {
+    emit keyPressed(8);
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void FolderList::rebuild() {
+  clear();
+  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const QString indentUnit = QStringLiteral("  ");
+  int depth = 0;
+  for (const QString& ancestor : ancestors_) {
+    const QString name = depth == 0 ? ancestor : ancestor.section(kBackslash, -1);
+    addItem(new QListWidgetItem(open, indentUnit.repeated(depth) + name));
+    ++depth;
+  }
+  const QString ownName = depth == 0 ? path_ : path_.section(kBackslash, -1);
+  addItem(new QListWidgetItem(open, indentUnit.repeated(depth) + ownName));
+  ++depth;
+  for (const QString& sub : subFolders_) {
+    addItem(new QListWidgetItem(closed, indentUnit.repeated(depth) + sub.section(kBackslash, -1)));
+  }
+  setCurrentRow(static_cast<int>(ancestors_.size()));
+}
+
+std::vector<QString> FolderList::readSubFolderNames(const QString& windowsPath, bool* ok) {
+  *ok = false;
+  const auto host = DriveMap::instance().toHost(windowsPath.toStdString());
+  if (!host) return {};
+  QDir dir(QString::fromStdString(*host));
+  if (!dir.exists() || !dir.isReadable()) return {};
+  *ok = true;
+  QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+  // A backslash is a separator in the program's paths: such a name cannot be named.
+  names.removeIf([](const QString& name) { return name.contains(kBackslash); });
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  collator.setNumericMode(true);
+  std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+    const int order = collator.compare(a, b);
+    return order != 0 ? order < 0 : a < b;
+  });
+  return {names.begin(), names.end()};
+}
+
+}  // namespace ravolk::ui
