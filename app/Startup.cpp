@@ -25,6 +25,13 @@ std::optional<JobListContent> Startup_CommandLine(const std::string& commandLine
   return content;
 }
 
+MainWindowPlacement Startup_MainWindow(platform::SettingsStore& store, int16_t currentState) {
+  MainWindowPlacement placement;
+  placement.rect = WindowRect_Read(store, kMainWindowKeys, kMainWindowKeys.defaults);
+  placement.state = WindowState_Read(store, currentState);
+  return placement;
+}
+
 bool Shutdown_Save(platform::SettingsStore& store, const Settings& settings,
                    int16_t windowState, const WindowRect& mainWindow) {
   bool allWritten = WindowState_Write(store, windowState);

@@ -29,6 +29,14 @@ std::optional<JobListContent> Startup_CommandLine(const std::string& commandLine
                                                   std::vector<std::string>& list,
                                                   std::string& JobFileName);
 
+// The main window's saved placement, read as start-up reads it: the four
+// lengths, then the state (`currentState` when none is stored).
+struct MainWindowPlacement {
+  WindowRect rect;
+  int16_t state = 0;
+};
+MainWindowPlacement Startup_MainWindow(platform::SettingsStore& store, int16_t currentState);
+
 // Shutdown's writes: Main_WindowState, the main window's four lengths, then
 // every setting. The caller has set OldDir_In and OldDir_Out from the panes.
 bool Shutdown_Save(platform::SettingsStore& store, const Settings& settings,

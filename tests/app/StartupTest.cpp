@@ -62,10 +62,22 @@ TEST_F(StartupTest, UninstallThenNextStartIsAFirstStart) {
   Setting_Load(store, next, "C:\\");
   EXPECT_EQ(next.Font_Size, 10);
   EXPECT_EQ(next.UCase, -1);
-  EXPECT_EQ(WindowState_Read(store, 0), 0);
-  const WindowRect rect = WindowRect_Read(store, kMainWindowKeys, {});
-  EXPECT_EQ(rect.left, 100);
-  EXPECT_EQ(rect.width, 5000);
+  const MainWindowPlacement placement = Startup_MainWindow(store, 0);
+  EXPECT_EQ(placement.state, 0);
+  EXPECT_EQ(placement.rect.left, 100);
+  EXPECT_EQ(placement.rect.top, 100);
+  EXPECT_EQ(placement.rect.width, 5000);
+  EXPECT_EQ(placement.rect.height, 5000);
+}
+
+TEST_F(StartupTest, MaximisedWindowComesBackWithTheLengthsItReported) {
+  ASSERT_TRUE(Shutdown_Save(store, Settings{}, 2, {-60, -45.5f, 19230, 14400}));
+  const MainWindowPlacement placement = Startup_MainWindow(store, 0);
+  EXPECT_EQ(placement.state, 2);
+  EXPECT_EQ(placement.rect.left, -60);
+  EXPECT_EQ(placement.rect.top, -45.5f);
+  EXPECT_EQ(placement.rect.width, 19230);
+  EXPECT_EQ(placement.rect.height, 14400);
 }
 
 TEST(ShutdownSave, WritesStateThenLengthsThenSettings) {

@@ -1,0 +1,35 @@
+// The desktop program: the main window, with Qt's own dialogs in Japanese.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "engine/basRavolk.h"
+#include "platform/SettingsStore.h"
+#include "ui/main/frmMain.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Ravolk"));
+
+  // The standard dialogs and message-box buttons speak the program's language.
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral("qtbase_ja"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
+
+  // The command line reaches start-up as one text; arguments holding a blank
+  // are quoted so that it splits back into the same arguments.
+  std::vector<std::string> arguments;
+  const QStringList args = QApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) arguments.push_back(args[i].toStdString());
+  const std::string commandLine = ravolk::CommandLine_Join(arguments);
+
+  ravolk::platform::IniSettingsStore store;
+  ravolk::ui::frmMain window(store, ravolk::basRavolk::instance());
+  if (!window.Form_Load(commandLine)) return 0;
+  return application.exec();
+}
