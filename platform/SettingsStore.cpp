@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,15 +46,51 @@ bool makeFolders(const std::string& folder) {
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// Serialises the changes of every store on one folder, in this process and
+// in others, so that two programs closing at once do not lose each other's
+// keys. The lock is on the folder itself: no lock file is left behind.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool locked() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 enum class ReadResult { Missing, Read, Failed };
 
-ReadResult readFile(const std::string& path, std::string& out) {
+struct FileContent {
+  std::string text;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+ReadResult readFile(const std::string& path, FileContent& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-  out.clear();
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ReadResult::Failed;
+  }
+  out.device = st.st_dev;
+  out.inode = st.st_ino;
+  out.text.clear();
   char buffer[8192];
   ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(got));
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+    if (got > 0) out.text.append(buffer, static_cast<std::size_t>(got));
   ::close(fd);
   return got < 0 ? ReadResult::Failed : ReadResult::Read;
 }
@@ -78,7 +115,15 @@ void syncFolder(const std::string& folder) {
 
 // Moves a file that cannot be read as settings out of the way, so that it
 // is neither lost nor overwritten and the next write starts a clean file.
-void keepAside(const std::string& path) {
+// Only the very file that was read: another store may have replaced it
+// with a good one meanwhile.
+void keepAside(const std::string& folder, const std::string& path, const FileContent& damaged,
+               bool alreadyLocked) {
+  std::optional<FolderLock> lock;
+  if (!alreadyLocked) lock.emplace(folder);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || st.st_dev != damaged.device || st.st_ino != damaged.inode)
+    return;
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -92,9 +137,10 @@ void keepAside(const std::string& path) {
 
 // The application's settings; a damaged file is set aside and reads as
 // empty. Empty optional when the file exists but cannot be read at all.
-std::optional<ini::Document> load(const std::string& path) {
-  std::string text;
-  switch (readFile(path, text)) {
+std::optional<ini::Document> load(const std::string& folder, const std::string& path,
+                                  bool locked) {
+  FileContent content;
+  switch (readFile(path, content)) {
     case ReadResult::Missing:
       return ini::Document{};
     case ReadResult::Failed:
@@ -102,9 +148,9 @@ std::optional<ini::Document> load(const std::string& path) {
     case ReadResult::Read:
       break;
   }
-  auto document = ini::parse(text);
+  auto document = ini::parse(content.text);
   if (document) return document;
-  keepAside(path);
+  keepAside(folder, path, content, locked);
   return ini::Document{};
 }
 
@@ -138,7 +184,7 @@ std::string IniSettingsStore::read(const std::string& application, const std::st
                                    const std::string& key, const std::string& defaultValue) {
   if (!isValidApplication(application) || !ini::isValidSection(section) || !ini::isValidKey(key))
     return defaultValue;
-  const auto document = load(filePath(application));
+  const auto document = load(folder(), filePath(application), false);
   if (!document) return defaultValue;
   const std::string* value = document->find(section, key);
   return value ? *value : defaultValue;
@@ -150,8 +196,10 @@ bool IniSettingsStore::write(const std::string& application, const std::string& 
     return false;
   const std::string where = folder();
   if (!makeFolders(where)) return false;
+  const FolderLock lock(where);
+  if (!lock.locked()) return false;
   const std::string path = filePath(application);
-  auto document = load(path);
+  auto document = load(where, path, true);
   if (!document) return false;
   document->set(section, key, value);
   return replaceFile(where, path, ini::serialize(*document));
@@ -159,8 +207,10 @@ bool IniSettingsStore::write(const std::string& application, const std::string& 
 
 bool IniSettingsStore::deleteApplication(const std::string& application) {
   if (!isValidApplication(application)) return false;
-  if (::unlink(filePath(application).c_str()) != 0) return false;
-  syncFolder(folder());
+  const std::string where = folder();
+  const FolderLock lock(where);
+  if (!lock.locked() || ::unlink(filePath(application).c_str()) != 0) return false;
+  syncFolder(where);
   return true;
 }
 

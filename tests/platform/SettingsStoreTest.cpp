@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TempSettingsHome.h"
@@ -121,6 +122,27 @@ TEST(IniSettingsStore, SeesChangesMadeByAnotherStore) {
   ASSERT_TRUE(first.write(kApp, kSection, "M", "y"));  // keeps the other store's keys
   EXPECT_EQ(second.read(kApp, kSection, "L", ""), "x");
   EXPECT_EQ(second.read(kApp, kSection, "M", ""), "y");
+}
+
+TEST(IniSettingsStore, StoresWritingAtOnceKeepEachOthersKeys) {
+  TempSettingsHome home;
+  constexpr int kWriters = 6, kKeys = 15;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([w] {
+      IniSettingsStore store;  // each its own, as two programs would be
+      for (int k = 0; k < kKeys; ++k)
+        EXPECT_TRUE(store.write(kApp, kSection, "W" + std::to_string(w) + "K" + std::to_string(k),
+                                std::to_string(w * 100 + k)));
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  IniSettingsStore store;
+  for (int w = 0; w < kWriters; ++w)
+    for (int k = 0; k < kKeys; ++k)
+      EXPECT_EQ(store.read(kApp, kSection, "W" + std::to_string(w) + "K" + std::to_string(k), ""),
+                std::to_string(w * 100 + k));
+  EXPECT_EQ(filesIn(home.storeFolder()), std::vector<std::string>{"RAVOLK.ini"});
 }
 
 TEST(IniSettingsStore, KeepsHandWrittenCommentsAndOtherSections) {
