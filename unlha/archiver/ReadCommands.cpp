@@ -21,7 +21,7 @@ std::string listLine(const Member& m) {
   struct tm local;
   if (localtime_r(&t, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
   const unsigned ratio =
-      m.originalSize == 0 ? 100u : static_cast<unsigned>(m.packedSize * 1000 / m.originalSize);
+      m.originalSize == 0 ? 1000u : static_cast<unsigned>(m.packedSize * 1000 / m.originalSize);
   char line[160];
   std::snprintf(line, sizeof line, "%-5s %10" PRIu64 " %10" PRIu64 " %3u.%u%% %04X %s  ",
                 methodText(m).c_str(), m.originalSize, m.packedSize, ratio / 10, ratio % 10,

@@ -1,0 +1,223 @@
+// The commands end to end through runArchiverCommand, reading the archives
+// back with the format layer's reader.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "tests/unlha/archiver/ArchiverTestSupport.h"
+#include "unlha/archiver/ReturnCode.h"
+#include "unlha/format/ArchiveReader.h"
+#include "unlha/format/FileIo.h"
+
+namespace ravolk::unlha {
+namespace {
+
+using test::folderNames;
+using test::readHostFile;
+using test::runIn;
+using test::TempDir;
+using test::writeHostFile;
+
+void setMtime(const std::string& path, time_t when) {
+  struct utimbuf t{when, when};
+  ASSERT_EQ(::utime(path.c_str(), &t), 0);
+}
+
+// The raw bytes (header and data) of one member.
+std::string rawMember(const std::string& archive, const std::string& path) {
+  FormatError error;
+  auto reader = ArchiveReader::open(archive, &error);
+  std::vector<Member> members;
+  if (!reader || !reader->readAll(members)) return "";
+  for (const Member& m : members) {
+    if (m.path != path) continue;
+    StringSink sink;
+    if (reader->copyRaw(m, sink)) return "";
+    return sink.bytes;
+  }
+  return "";
+}
+
+class Commands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    src = dir.file("src");
+    out = dir.file("out");
+    ::mkdir(src.c_str(), 0755);
+    ::mkdir(out.c_str(), 0755);
+    ::mkdir((src + "/sub").c_str(), 0755);
+    writeHostFile(src + "/a.txt", test::textBytes(50000, 1));
+    writeHostFile(src + "/sub/b.bin", test::noiseBytes(3000, 2));
+    writeHostFile(src + "/sub/empty.txt", "");
+    archive = out + "/A.LZH";
+  }
+  test::CommandRun run(const std::string& line) { return runIn(src, line); }
+
+  TempDir dir;
+  std::string src, out, archive;
+};
+
+TEST_F(Commands, AddListTestExtractRoundTrip) {
+  auto r = run("a -xr \"" + archive + "\" *.*");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(test::memberPaths(archive),
+            (std::vector<std::string>{"a.txt", "sub", "sub/b.bin", "sub/empty.txt"}));
+  EXPECT_NE(r.report.find("added: sub/b.bin"), std::string::npos) << r.report;
+
+  r = run("l " + archive);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.report.find("sub/b.bin"), std::string::npos) << r.report;
+  EXPECT_EQ(run("t " + archive).code, 0);
+
+  const std::string target = dir.file("x");
+  ::mkdir(target.c_str(), 0755);
+  r = run("x " + archive + " " + target + "/");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(readHostFile(target + "/a.txt"), readHostFile(src + "/a.txt"));
+  EXPECT_EQ(readHostFile(target + "/sub/b.bin"), readHostFile(src + "/sub/b.bin"));
+  EXPECT_EQ(readHostFile(target + "/sub/empty.txt"), "");
+}
+
+TEST_F(Commands, UpdateReplacesOnlyNewerFilesAndCopiesTheRestByteForByte) {
+  setMtime(src + "/a.txt", 1000000000);
+  setMtime(src + "/sub/b.bin", 1000000000);
+  ASSERT_EQ(run("u -xr " + archive + " *").code, 0);
+  const std::string keptBefore = rawMember(archive, "a.txt");
+  ASSERT_FALSE(keptBefore.empty());
+
+  writeHostFile(src + "/sub/b.bin", "changed");
+  setMtime(src + "/sub/b.bin", 1000000100);
+  writeHostFile(src + "/new.txt", "new");
+  auto r = run("u -xr " + archive + " *");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_NE(r.report.find("updated: sub/b.bin"), std::string::npos) << r.report;
+  EXPECT_NE(r.report.find("added: new.txt"), std::string::npos) << r.report;
+  EXPECT_EQ(r.report.find("a.txt"), std::string::npos) << "unchanged file reported as changed";
+  EXPECT_EQ(rawMember(archive, "a.txt"), keptBefore);
+
+  // An older file does not replace its stored copy with u, but does with a.
+  writeHostFile(src + "/a.txt", "older text");
+  setMtime(src + "/a.txt", 900000000);
+  r = run("u -xr " + archive + " *");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(rawMember(archive, "a.txt"), keptBefore);
+  ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
+  EXPECT_NE(rawMember(archive, "a.txt"), keptBefore);
+  EXPECT_EQ(folderNames(out), std::vector<std::string>{"A.LZH"}) << "temporary file left behind";
+}
+
+TEST_F(Commands, DamagedOrForeignArchiveIsAnErrorAndStaysAsItWas) {
+  ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
+  std::string bytes = readHostFile(archive);
+  struct Case {
+    std::string contents;
+    int code;
+  } cases[] = {
+      {bytes.substr(0, bytes.size() / 2), kHeaderBroken},  // cut in the middle of the data
+      {bytes.substr(0, 30), kHeaderBroken},                // cut inside a header
+      {"plain text, not an archive", kNotArchive},
+  };
+  for (const Case& c : cases) {
+    writeHostFile(archive, c.contents);
+    const auto r = run("u -xr " + archive + " *");
+    EXPECT_EQ(r.code, c.code) << r.report;
+    EXPECT_EQ(readHostFile(archive), c.contents);
+    EXPECT_EQ(folderNames(out), std::vector<std::string>{"A.LZH"});
+  }
+}
+
+TEST_F(Commands, BytesDoNotDependOnTheNumberOfThreads) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = src + "/f" + std::to_string(i);
+    writeHostFile(name, i % 3 ? test::textBytes(1000 + i * 3000, i) : test::noiseBytes(i * 500, i));
+  }
+  std::string reference;
+  for (const char* threads : {"1", "2", "8"}) {
+    ::setenv("UNLHA_THREADS", threads, 1);
+    ::unlink(archive.c_str());
+    const auto r = run("a -xr " + archive + " *");
+    ASSERT_EQ(r.code, 0) << r.report;
+    const std::string bytes = readHostFile(archive);
+    if (reference.empty()) {
+      reference = bytes;
+    } else {
+      EXPECT_TRUE(bytes == reference) << threads << " threads gave other bytes";
+    }
+  }
+  ::unsetenv("UNLHA_THREADS");
+  EXPECT_EQ(test::memberPaths(archive).size(), 44u);
+}
+
+TEST_F(Commands, DeleteRemovesOnlyNamedMembers) {
+  ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
+  auto r = run("d " + archive + " sub\\b.bin");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(test::memberPaths(archive),
+            (std::vector<std::string>{"a.txt", "sub", "sub/empty.txt"}));
+  const std::string before = readHostFile(archive);
+  EXPECT_EQ(run("d " + archive + " nothing.here").code, kNoFiles);
+  EXPECT_EQ(run("d " + archive).code, kNoFiles) << "d without names must not empty the archive";
+  EXPECT_EQ(readHostFile(archive), before);
+}
+
+TEST_F(Commands, MissingThingsAreClearErrors) {
+  EXPECT_EQ(run("l " + out + "/none.lzh").code, kArchiveNotFound);
+  EXPECT_EQ(run("t " + out + "/none.lzh").code, kArchiveNotFound);
+  EXPECT_EQ(run("a -x \"-w" + dir.file("no-such") + "\" " + archive + " *").code, kTempFile);
+  EXPECT_EQ(run("a -x " + dir.file("no-such/x.lzh") + " *").code, kCannotWrite);
+  EXPECT_EQ(run("a -x " + archive + " *.nothing").code, kNoFiles);
+  auto r = run("z " + archive);
+  EXPECT_EQ(r.code, kBadCommand);
+  EXPECT_NE(r.report.find("unknown command"), std::string::npos);
+  EXPECT_EQ(folderNames(out), std::vector<std::string>{});
+}
+
+TEST_F(Commands, FailureAfterTheTemporaryFileIsMadeRemovesIt) {
+  ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
+  const std::string before = readHostFile(archive);
+  writeHostFile(src + "/a\xF0\x9F\x98\x80.txt", "x");
+  const auto r = run("u -xr " + archive + " *");
+  EXPECT_EQ(r.code, kNameNotCp932);
+  EXPECT_NE(r.report.find("a\xF0\x9F\x98\x80.txt"), std::string::npos) << r.report;
+  EXPECT_EQ(readHostFile(archive), before);
+  EXPECT_EQ(folderNames(out), std::vector<std::string>{"A.LZH"});
+}
+
+TEST_F(Commands, ExtractionRefusesNamesThatLeaveTheTarget) {
+  // Level-0 headers with hostile names, built by hand: stored data "hi".
+  auto level0 = [](const std::string& name) {
+    std::string h;
+    h += "-lh0-";
+    h += std::string("\x02\0\0\0\x02\0\0\0", 8);
+    h += std::string("\0\0\x21\x52", 4);  // a DOS date and time
+    h += '\x20';
+    h += '\0';  // level 0
+    h += static_cast<char>(name.size());
+    h += name;
+    h += std::string("\xEF\xEE", 2);  // CRC-16 of "hi"
+    std::string member;
+    member += static_cast<char>(h.size());
+    unsigned sum = 0;
+    for (unsigned char c : h) sum += c;
+    member += static_cast<char>(sum & 0xFF);
+    return member + h + "hi";
+  };
+  const std::string evil = dir.file("evil.lzh");
+  writeHostFile(evil, level0("..\\escaped.txt") + level0("/abs.txt") + level0("fine.txt") + '\0');
+  const std::string target = dir.file("t");
+  ::mkdir(target.c_str(), 0755);
+  const auto r = runIn(target, "x " + evil);
+  EXPECT_EQ(r.code, kUnsafeName) << r.report;
+  EXPECT_NE(r.report.find("escaped.txt"), std::string::npos) << r.report;
+  EXPECT_NE(r.report.find("abs.txt"), std::string::npos) << r.report;
+  EXPECT_EQ(folderNames(target), std::vector<std::string>{"fine.txt"});
+  EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"evil.lzh", "out", "src", "t"}));
+  EXPECT_EQ(::access("/abs.txt", F_OK), -1);
+}
+
+}  // namespace
+}  // namespace ravolk::unlha

@@ -1,0 +1,100 @@
+#include "unlha/archiver/FileCollector.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+#include "unlha/archiver/ReturnCode.h"
+
+namespace ravolk::unlha {
+namespace {
+
+using test::TempDir;
+using test::writeHostFile;
+
+std::vector<std::string> storedPaths(const CollectResult& r) {
+  std::vector<std::string> paths;
+  for (const SourceEntry& e : r.entries) paths.push_back(e.storedPath);
+  return paths;
+}
+
+CommandOptions optionsFor(const std::string& line) { return parseCommandLine(line).options; }
+
+TEST(FileCollector, SpecialFilesAndLinkLoopsAreSkippedNotFollowed) {
+  TempDir dir;
+  writeHostFile(dir.file("a.txt"), "a");
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(".", dir.file("loop").c_str()), 0);        // a folder that contains itself
+  ASSERT_EQ(::symlink("missing", dir.file("dangling").c_str()), 0);
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = dir.file("sock");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+  Report report;
+  const CollectResult r = collectFiles(optionsFor("a -xr x.lzh *.*"), dir.path(), {}, report);
+  ::close(s);
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(storedPaths(r), std::vector<std::string>{"a.txt"});
+  const std::string text = report.text();
+  EXPECT_NE(text.find("not a regular file): " + dir.file("pipe")), std::string::npos) << text;
+  EXPECT_NE(text.find("not a regular file): " + dir.file("sock")), std::string::npos) << text;
+  EXPECT_NE(text.find("symbolic link): " + dir.file("loop")), std::string::npos) << text;
+}
+
+TEST(FileCollector, NameCodePage932CannotHoldIsAnErrorNamingTheFile) {
+  TempDir dir;
+  writeHostFile(dir.file("ok.txt"), "x");
+  writeHostFile(dir.file("a\xF0\x9F\x98\x80.txt"), "x");  // a😀.txt
+  Report report;
+  const CollectResult r = collectFiles(optionsFor("a -x x.lzh *"), dir.path(), {}, report);
+  EXPECT_EQ(r.code, kNameNotCp932);
+  EXPECT_NE(r.error.find("a\xF0\x9F\x98\x80.txt"), std::string::npos) << r.error;
+}
+
+TEST(FileCollector, LeavesOutTheFilesItIsTold) {
+  TempDir dir;
+  writeHostFile(dir.file("a.txt"), "a");
+  writeHostFile(dir.file("OUT.LZH"), "archive being written");
+  struct stat st;
+  ASSERT_EQ(::stat(dir.file("OUT.LZH").c_str(), &st), 0);
+  Report report;
+  const CollectResult r =
+      collectFiles(optionsFor("a -x OUT.LZH *"), dir.path(), {{st.st_dev, st.st_ino}}, report);
+  EXPECT_EQ(storedPaths(r), std::vector<std::string>{"a.txt"});
+}
+
+TEST(FileCollector, FolderPartOfARelativeSpecificationIsKept) {
+  TempDir dir;
+  writeHostFile(dir.file("a.txt"), "a");
+  ::mkdir(dir.file("sub").c_str(), 0755);
+  writeHostFile(dir.file("sub/b.txt"), "b");
+  writeHostFile(dir.file("sub/c.dat"), "c");
+  Report report;
+  CollectResult r = collectFiles(optionsFor("a -x x.lzh sub\\*.txt"), dir.path(), {}, report);
+  EXPECT_EQ(storedPaths(r), std::vector<std::string>{"sub/b.txt"});
+  r = collectFiles(optionsFor("a x.lzh sub\\*.txt"), dir.path(), {}, report);
+  EXPECT_EQ(storedPaths(r), std::vector<std::string>{"b.txt"}) << "without -x only names are stored";
+  r = collectFiles(optionsFor("a -x x.lzh ..\\*"), dir.path(), {}, report);
+  EXPECT_NE(r.code, 0) << "a specification that climbs out is refused";
+}
+
+TEST(FileCollector, NothingMatchedIsAnError) {
+  TempDir dir;
+  writeHostFile(dir.file("a.txt"), "a");
+  Report report;
+  EXPECT_EQ(collectFiles(optionsFor("a -x x.lzh *.doc"), dir.path(), {}, report).code, kNoFiles);
+  EXPECT_EQ(collectFiles(optionsFor("a -x x.lzh missing\\*"), dir.path(), {}, report).code, kNoFiles);
+}
+
+}  // namespace
+}  // namespace ravolk::unlha
