@@ -1,0 +1,108 @@
+// What the dialog window tests share: drives and a settings home of their
+// own, a main window stand-in, a way to act inside a modal dialog, and the
+// answer to a message box.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/basRavolk.h"
+#include "platform/DriveMap.h"
+#include "platform/SettingsStore.h"
+#include "settings/SettingsKeys.h"
+#include "tests/support/TempDrives.h"
+#include "tests/support/TempSettingsHome.h"
+#include "ui/dialogs/DialogSet.h"
+
+namespace ravolk::test {
+
+// Stands in for frmMain's output pane: records what the dialogs ask of it.
+class FakeMainWindow : public ui::MainWindowAccess {
+ public:
+  std::string folder;
+  std::vector<std::string> moves;
+  int pathChecks = 0;
+
+  std::string outputFolder() const override { return folder; }
+  bool setOutputFolder(const std::string& f) override {
+    moves.push_back(f);
+    folder = f;
+    return true;
+  }
+  void Path_Check() override { ++pathChecks; }
+};
+
+// A fresh environment for each test: drives C:, D:, a not-ready E:, an empty
+// settings store, the current folder C:\WORK and the first-start settings.
+struct DialogTestEnvironment {
+  TempDrives drives;
+  TempSettingsHome home;
+
+  DialogTestEnvironment() {
+    drives.makeFolder("C:\\WORK");
+    platform::DriveMap::instance().changeDrive('C');
+    platform::DriveMap::instance().changeDirectory("C:\\WORK");
+    basRavolk::instance().Settings = Settings{};
+    basRavolk::instance().Archiver.DllFound = kFalse;
+    basRavolk::instance().Archiver.DllVersion = 0;
+  }
+
+  static std::string stored(const char* key) {
+    platform::IniSettingsStore store;
+    return store.read(kSettingsApplication, kSettingsSection, key, "<missing>");
+  }
+  static void store(const char* key, const std::string& value) {
+    platform::IniSettingsStore store;
+    store.write(kSettingsApplication, kSettingsSection, key, value);
+  }
+};
+
+// Shows the dialog modally and runs `action` while it is open. The action
+// must hide or close the dialog; a watchdog hides it after a few seconds so
+// that a failed check cannot hang the test.
+inline void whileShown(ui::DialogSet& set, ui::DialogId id, std::function<void()> action) {
+  bool done = false;
+  QTimer::singleShot(0, [&] {
+    action();
+    done = true;
+  });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
+  });
+  watchdog.start(5000);
+  set.show(id);
+  if (!done) qWarning("the dialog's action did not finish");
+}
+
+// Answers the next message box with OK, counting it and keeping its text.
+// The answer is made from a timer that waits for the box to appear.
+struct MessageBoxAnswer {
+  QString text;
+  int count = 0;
+};
+inline void answerNextMessageBox(MessageBoxAnswer& answer) {
+  auto* poll = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, tries, &answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box) {
+      answer.text = box->text();
+      ++answer.count;
+      box->button(QMessageBox::Ok)->click();
+    }
+    if (box || ++*tries > 300) {
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start(10);
+}
+
+}  // namespace ravolk::test
