@@ -40,7 +40,8 @@ bool Dir_Exist(const std::string& path);
 bool File_Exist(const std::string& path);
 
 // Joins program arguments into one command line, writing an argument that
-// holds a blank (or is empty) between double quotes.
+// holds a blank (or is empty) between double quotes. The line has no way to
+// carry an argument holding both a blank and a double quote.
 std::string CommandLine_Join(const std::vector<std::string>& arguments);
 
 }  // namespace ravolk

@@ -9,7 +9,8 @@ enum class FileStatus {
   Done,          // written, or read
   NothingToDo,   // empty log: nothing written, nothing asked
   Declined,      // the user answered No to the overwrite question
-  NotEncodable,  // a text holds a character code page 932 cannot hold
+  NotEncodable,  // a text the file cannot hold: a character code page 932
+                 // lacks, or a line break inside a job-list path
   WriteFailed,   // could not create, write or replace the file
   OpenFailed,    // could not open or read the file
   NotDecodable,  // the file's bytes are not code page 932 text

@@ -28,9 +28,12 @@ FileResult JobList_Save(const std::string& path, const std::string& outputFolder
     if (holdsLineBreak(line))
       return FileResult{FileStatus::NotEncodable, "a path holds a line break: " + line};
 
+  std::string bytes;
+  if (FileResult encoded = TextFile_Encode(lines, bytes); !encoded.ok()) return encoded;
+
   if (TextFile_Exists(path) && !messages.question(kOverwriteQuestion))
     return FileResult{FileStatus::Declined, {}};
-  return TextFile_Write(path, lines);
+  return TextFile_WriteBytes(path, bytes);
 }
 
 FileResult JobList_Load(const std::string& path, JobListContent& content) {

@@ -17,8 +17,9 @@ struct JobListContent {
 };
 
 // Asks "ﾌｧｲﾙが存在しています。上書きしてよろしいですか。" when the file exists
-// (any answer but Yes writes nothing: Declined), then writes the job. Shows no
-// message on failure; the old file stays intact.
+// (any answer but Yes writes nothing: Declined), then writes the job. A path
+// the file cannot hold fails first, before the question (NotEncodable). Shows
+// no message on failure; an existing file stays as it was.
 FileResult JobList_Save(const std::string& path, const std::string& outputFolder,
                         const std::vector<std::string>& entries, UserMessages& messages);
 

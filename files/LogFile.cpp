@@ -19,9 +19,14 @@ FileResult Log_Save(const std::string& path, const std::vector<std::string>& lin
     messages.message(kSaveFailed);
     return FileResult{FileStatus::WriteFailed, "no drive holds " + path};
   }
+  std::string bytes;
+  if (FileResult encoded = TextFile_Encode(lines, bytes); !encoded.ok()) {
+    messages.message(kSaveFailed);
+    return encoded;
+  }
   if (TextFile_Exists(path) && !messages.question(kOverwriteQuestion))
     return FileResult{FileStatus::Declined, {}};
-  FileResult result = TextFile_Write(path, lines);
+  FileResult result = TextFile_WriteBytes(path, bytes);
   if (!result.ok()) messages.message(kSaveFailed);
   return result;
 }

@@ -87,12 +87,23 @@ bool TextFile_Exists(const std::string& path) {
   return !host.empty() && ::stat(host.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-FileResult TextFile_Write(const std::string& path, const std::vector<std::string>& lines) {
+FileResult TextFile_Encode(const std::vector<std::string>& lines, std::string& bytes) {
   std::string unmappable;
-  const auto bytes = platform::utf8ToCp932(Lines_Join(lines), &unmappable);
-  if (!bytes)
+  auto encoded = platform::utf8ToCp932(Lines_Join(lines), &unmappable);
+  if (!encoded)
     return failure(FileStatus::NotEncodable,
                    "code page 932 cannot hold the character \"" + unmappable + "\"");
+  bytes = std::move(*encoded);
+  return {};
+}
+
+FileResult TextFile_Write(const std::string& path, const std::vector<std::string>& lines) {
+  std::string bytes;
+  if (FileResult encoded = TextFile_Encode(lines, bytes); !encoded.ok()) return encoded;
+  return TextFile_WriteBytes(path, bytes);
+}
+
+FileResult TextFile_WriteBytes(const std::string& path, const std::string& bytes) {
 
   const std::string host = TextFile_HostPath(path);
   if (host.empty()) return failure(FileStatus::WriteFailed, "no drive holds " + path);
@@ -116,7 +127,7 @@ FileResult TextFile_Write(const std::string& path, const std::vector<std::string
   if (fd < 0) return failure(FileStatus::WriteFailed, errnoText(path));
 
   const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
-  bool written = writeAll(fd, *bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool written = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   std::string reason = written ? std::string() : errnoText(path);
   if (::close(fd) != 0 && written) {
     written = false;

@@ -24,10 +24,16 @@ std::string TextFile_HostPath(const std::string& path);
 // True when the path names an existing entry that is not a folder.
 bool TextFile_Exists(const std::string& path);
 
+// The lines in code page 932 (each followed by CR LF); NotEncodable, naming
+// the character, when code page 932 cannot hold one.
+FileResult TextFile_Encode(const std::vector<std::string>& lines, std::string& bytes);
+
 // Writes the lines in code page 932 through a temporary file in the same
 // folder that then replaces the target, so a failure leaves an existing file
 // as it was. Fails before writing anything when a line cannot be encoded.
 FileResult TextFile_Write(const std::string& path, const std::vector<std::string>& lines);
+// The same for bytes already encoded.
+FileResult TextFile_WriteBytes(const std::string& path, const std::string& bytes);
 
 // Reads a code page 932 file into UTF-8 lines.
 FileResult TextFile_Read(const std::string& path, std::vector<std::string>& lines);

@@ -142,6 +142,7 @@ TEST_F(JobListFileTest, TextTheFileCannotHoldFailsBeforeWriting) {
                                           {"C:\\two\nlines"}, {"C:\\yen¥"}};
   for (const auto& entries : bad) {
     EXPECT_EQ(save("D:\\ARC", entries).status, FileStatus::NotEncodable) << entries[0];
+    EXPECT_TRUE(questions.empty()) << "fails before asking: " << entries[0];
     EXPECT_EQ(bytesOf(kJob), first) << entries[0];
   }
 }

@@ -90,6 +90,15 @@ TEST_F(LogSaveTest, FailuresShowTheMessageAndCreateNothing) {
   EXPECT_FALSE(exists("C:\\EMOJI.LOG"));
 }
 
+TEST_F(LogSaveTest, TextCodePage932CannotHoldFailsBeforeAsking) {
+  drives.writeFile(kLog, "old");
+  test::RecordingMessages messages(true);
+  EXPECT_EQ(Log_Save(kLog, {"C:\\Café"}, messages).status, FileStatus::NotEncodable);
+  EXPECT_TRUE(messages.questions.empty());
+  EXPECT_EQ(messages.messages, std::vector<std::string>{kFailed});
+  EXPECT_EQ(bytesOf(kLog), "old");
+}
+
 TEST_F(LogSaveTest, ReadOnlyFileStaysAsItWas) {
   drives.writeFile(kLog, "old");
   ASSERT_EQ(::chmod(drives.hostPath(kLog).c_str(), 0444), 0);
