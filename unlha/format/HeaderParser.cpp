@@ -54,6 +54,7 @@ struct Extensions {
   std::optional<int64_t> fileTime;  // ext 0x41, last write
   std::optional<uint64_t> packed64, original64;
   std::optional<size_t> crcField;   // offset of ext 0x00's CRC in the header
+  std::optional<uint32_t> codePage; // ext 0x46: the names' code page
   uint64_t totalSize = 0;           // sum of the extension sizes
 };
 
@@ -90,6 +91,9 @@ FormatError parseExtensions(const std::string& header, size_t pos, uint64_t firs
           ext.packed64 = getLe64(payload);
           ext.original64 = getLe64(payload + 8);
         }
+        break;
+      case 0x46:
+        if (payloadSize >= 4) ext.codePage = getLe32(payload);
         break;
       case 0x50:
         if (payloadSize >= 2) ext.unixMode = getLe16(payload);
@@ -130,7 +134,8 @@ std::string lossyName(const std::string& raw) {
 
 }  // namespace
 
-void decodeMemberPath(const std::string& dir, const std::string& name, Member& member) {
+void decodeMemberPath(const std::string& dir, const std::string& name, Member& member,
+                      bool namesAreUtf8) {
   std::string raw = dir;
   if (!raw.empty() && !name.empty()) {
     char last = raw.back();
@@ -141,7 +146,12 @@ void decodeMemberPath(const std::string& dir, const std::string& name, Member& m
   std::replace(raw.begin(), raw.end(), '\xFF', '/');
   std::string text;
   member.pathDecoded = true;
-  if (auto converted = platform::cp932ToUtf8(raw)) {
+  // CP932 is the format's convention; UTF-8 when the header says so, or
+  // when the bytes are not CP932 (archives from some Unix tools).
+  std::optional<std::string> converted;
+  if (namesAreUtf8 && platform::isValidUtf8(raw)) {
+    text = raw;
+  } else if ((converted = platform::cp932ToUtf8(raw))) {
     text = std::move(*converted);
   } else if (platform::isValidUtf8(raw)) {
     text = raw;
@@ -163,10 +173,12 @@ HeaderStart peekHeaderStart(ArchiveInput& input, uint64_t offset, FormatError* e
     return HeaderStart::End;
   }
   if (got == 0) return HeaderStart::End;
+  // A cut-off header still counts as one when its method id is there, so
+  // that it is reported as truncated.
   bool looksLikeHeader =
-      got >= 21 && methodFromId(std::string_view(reinterpret_cast<const char*>(b + 2), 5));
+      got >= 7 && methodFromId(std::string_view(reinterpret_cast<const char*>(b + 2), 5));
   if (b[0] == 0) {
-    return looksLikeHeader && b[20] == 2 ? HeaderStart::Header : HeaderStart::End;
+    return looksLikeHeader && got >= 21 && b[20] == 2 ? HeaderStart::Header : HeaderStart::End;
   }
   return looksLikeHeader ? HeaderStart::Header : HeaderStart::NotHeader;
 }
@@ -287,7 +299,7 @@ FormatError parseHeaderAt(ArchiveInput& input, uint64_t offset, Member& member, 
                           : member.method == Method::Directory ? kDosDirectory
                                                                : kDosArchive;
   }
-  decodeMemberPath(ext.dir, ext.hasName ? ext.name : baseName, member);
+  decodeMemberPath(ext.dir, ext.hasName ? ext.name : baseName, member, ext.codePage == 65001u);
 
   if (member.method == Method::Directory) {
     bool link = member.unixMode && (*member.unixMode & kUnixTypeMask) == kUnixSymlink;

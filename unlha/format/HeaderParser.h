@@ -26,7 +26,9 @@ FormatError parseHeaderAt(ArchiveInput& input, uint64_t offset, Member& member,
                           std::string* raw = nullptr);
 
 // Turns the stored name parts into Member::path (see Member.h). 0xFF, '\\'
-// and '/' separate components; `dir` and `name` are raw CP932 bytes.
-void decodeMemberPath(const std::string& dir, const std::string& name, Member& member);
+// and '/' separate components; `dir` and `name` are raw bytes, CP932 unless
+// `namesAreUtf8` (ext 0x46 said code page 65001).
+void decodeMemberPath(const std::string& dir, const std::string& name, Member& member,
+                      bool namesAreUtf8 = false);
 
 }  // namespace ravolk::unlha
