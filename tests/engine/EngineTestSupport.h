@@ -63,7 +63,8 @@ class FakeLibrary {
         codes_("FAKE_UNLHA_CODES", std::nullopt),
         running_("FAKE_UNLHA_RUNNING", std::nullopt),
         version_("FAKE_UNLHA_VERSION", std::nullopt),
-        output_("FAKE_UNLHA_OUTPUT", std::nullopt) {}
+        output_("FAKE_UNLHA_OUTPUT", std::nullopt),
+        interrupt_("FAKE_UNLHA_INTERRUPT_AT", std::nullopt) {}
 
   void setCodes(const std::string& codes) { ::setenv("FAKE_UNLHA_CODES", codes.c_str(), 1); }
   void setRunning(int value) {
@@ -87,7 +88,7 @@ class FakeLibrary {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   TempDir scratch_;
-  ScopedEnv system_, log_, backgroundLog_, codes_, running_, version_, output_;
+  ScopedEnv system_, log_, backgroundLog_, codes_, running_, version_, output_, interrupt_;
 };
 
 }  // namespace ravolk::test

@@ -8,11 +8,14 @@
 //   FAKE_UNLHA_BG_LOG    file that gets one line per UnlhaSetBackGroundMode
 //                        call: the flag
 //   FAKE_UNLHA_OUTPUT    text copied into the output buffer
+//   FAKE_UNLHA_INTERRUPT_AT  call number (from 0) during which the process
+//                        gets SIGINT, as from a Ctrl-C while archiving
 //
 // The call number is the log's line count, so the fake keeps no state of its
 // own and behaves the same however often it is loaded.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +66,8 @@ __attribute__((visibility("default"))) int Unlha(void* /*hwnd*/, const char* cmd
   if (output && size > 0) {
     std::snprintf(output, size, "%s", env("FAKE_UNLHA_OUTPUT").c_str());
   }
+  const std::string interruptAt = env("FAKE_UNLHA_INTERRUPT_AT");
+  if (!interruptAt.empty() && std::atoi(interruptAt.c_str()) == call) std::raise(SIGINT);
   return codeFor(call);
 }
 
