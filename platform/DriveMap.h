@@ -29,7 +29,8 @@ class DriveMap {
   static void reset();
 
   // Parses "C=/;D=/media/usb". Letters are case-insensitive; later entries
-  // win. An empty or unparsable spec gives the default map (C: = "/").
+  // win; empty entries are passed over. An empty spec, or one with an entry
+  // that is not "<letter>=<absolute folder>", gives the default map (C: = "/").
   static DriveMap fromSpec(const std::string& spec);
 
   const std::vector<Drive>& drives() const;  // sorted by letter
@@ -38,7 +39,8 @@ class DriveMap {
 
   // "C:\a\b" -> host path. Each component is matched exactly first, then
   // ignoring letter case, so "c:\DATA" finds "/Data". A component that does
-  // not exist is kept as spelled. Empty for a path without a known drive.
+  // not exist is kept as spelled. Takes every path resolve() takes; empty
+  // for a path without a known drive.
   std::optional<std::string> toHost(const std::string& windowsPath) const;
 
   // Host absolute path -> drive form, choosing the drive with the longest
@@ -67,7 +69,11 @@ class DriveMap {
   std::optional<Lookup> lookup(const std::string& path) const;
 
   // Current drive and folders. Folders are Windows paths without a trailing
-  // backslash except at a root ("C:\").
+  // backslash except at a root ("C:\"), with the names as stored.
+  // They start from the working directory: the drive covering it (the one
+  // with the longest root) with that folder, every other drive at its root;
+  // when no ready drive covers it, the first ready drive at its root, and
+  // the process moves there.
   char currentDrive() const;
   std::string currentDirectory() const;           // of the current drive
   std::string currentDirectoryOf(char letter) const;  // empty: unknown drive

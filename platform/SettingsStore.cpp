@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -154,6 +155,20 @@ std::optional<ini::Document> load(const std::string& folder, const std::string& 
   return ini::Document{};
 }
 
+// A temporary file of a writer that was killed before its rename. Called
+// under the folder lock, when no other writer can be busy with one.
+void removeStaleTemporaries(const std::string& folder, const std::string& application) {
+  const std::string prefix = "." + application + ".ini.";
+  DIR* handle = ::opendir(folder.c_str());
+  if (!handle) return;
+  while (const dirent* entry = ::readdir(handle)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+      ::unlinkat(::dirfd(handle), entry->d_name, 0);
+  }
+  ::closedir(handle);
+}
+
 bool replaceFile(const std::string& folder, const std::string& path, const std::string& text) {
   std::string temporary = path + ".XXXXXX";
   const auto slash = temporary.rfind('/');
@@ -198,6 +213,7 @@ bool IniSettingsStore::write(const std::string& application, const std::string& 
   if (!makeFolders(where)) return false;
   const FolderLock lock(where);
   if (!lock.locked()) return false;
+  removeStaleTemporaries(where, application);
   const std::string path = filePath(application);
   auto document = load(where, path, true);
   if (!document) return false;

@@ -1,7 +1,9 @@
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -122,6 +124,40 @@ TEST(IniSettingsStore, SeesChangesMadeByAnotherStore) {
   ASSERT_TRUE(first.write(kApp, kSection, "M", "y"));  // keeps the other store's keys
   EXPECT_EQ(second.read(kApp, kSection, "L", ""), "x");
   EXPECT_EQ(second.read(kApp, kSection, "M", ""), "y");
+}
+
+TEST(IniSettingsStore, AWriterKilledMidWayLeavesACompleteStore) {
+  TempSettingsHome home;
+  const std::string first(200000, 'a'), second(300000, 'b');
+  for (int round = 0; round < 12; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      IniSettingsStore store;
+      store.write(kApp, kSection, "Big", first);
+      if (::write(ready[1], "w", 1) != 1) ::_exit(1);  // one write is complete
+      for (int i = 1;; ++i) store.write(kApp, kSection, "Big", i % 2 ? second : first);
+    }
+    char signal;
+    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::usleep(static_cast<useconds_t>(round * 1500));  // kill it at varying points
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    const std::string value = IniSettingsStore().read(kApp, kSection, "Big", "none");
+    EXPECT_TRUE(value == first || value == second) << value.size() << " in round " << round;
+    const auto files = filesIn(home.storeFolder());
+    EXPECT_EQ(files.end(), std::find_if(files.begin(), files.end(), [](const std::string& name) {
+                return name.find("damaged") != std::string::npos;
+              }));
+  }
+  // The next write clears what a killed writer left half done.
+  ASSERT_TRUE(IniSettingsStore().write(kApp, kSection, "Small", "x"));
+  EXPECT_EQ(filesIn(home.storeFolder()), std::vector<std::string>{"RAVOLK.ini"});
 }
 
 TEST(IniSettingsStore, StoresWritingAtOnceKeepEachOthersKeys) {
