@@ -54,13 +54,17 @@ struct DecodeResult {
   bool ok = false;
   std::string error;  // what was wrong with the stream, when !ok
   uint16_t crc = 0;   // CRC-16 of the bytes written
+  uint32_t blocks = 0;          // blocks read
+  uint64_t lastBlockBits = 0;   // size of the last block read, padding included
 };
 
 // Decodes exactly `packedSize` bytes of `in` into `originalSize` bytes.
 // Never trusts the stream: bad tables, references before the start and
-// overruns are errors, not crashes.
+// overruns are errors, not crashes. A whole byte left after the stream is an
+// error. `strict` also demands what the strictest readers demand: zero
+// padding bits and no codes left in the last block.
 DecodeResult lhDecode(const LhMethod& method, ByteSource& in, uint64_t packedSize,
-                      uint64_t originalSize, ByteSink& out);
+                      uint64_t originalSize, ByteSink& out, bool strict = false);
 
 // CRC-16/ARC (polynomial 0xA001 reflected, initial 0).
 uint16_t crc16(uint16_t crc, const uint8_t* data, size_t size);

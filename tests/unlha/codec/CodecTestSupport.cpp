@@ -1,0 +1,78 @@
+#include "CodecTestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+namespace ravolk::unlha::test {
+
+size_t VectorSource::read(uint8_t* buf, size_t size) {
+  const size_t n = std::min({size, piece_, data_.size() - pos_});
+  std::memcpy(buf, data_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+bool VectorSink::write(const uint8_t* data, size_t size) {
+  if (bytes.size() + size > failAfter_) return false;
+  bytes.insert(bytes.end(), data, data + size);
+  return true;
+}
+
+Encoded encode(int level, const Bytes& data, uint64_t limit, size_t piece) {
+  VectorSource in(data, piece);
+  VectorSink out;
+  Encoded e;
+  e.result = lhEncode(lhMethod(level), in, out, limit);
+  e.stream = std::move(out.bytes);
+  return e;
+}
+
+Decoded decode(int level, const Bytes& stream, uint64_t originalSize, bool strict, size_t piece) {
+  VectorSource in(stream, piece);
+  VectorSink out;
+  Decoded d;
+  d.result = lhDecode(lhMethod(level), in, stream.size(), originalSize, out, strict);
+  d.data = std::move(out.bytes);
+  return d;
+}
+
+Bytes randomBytes(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b(n);
+  for (auto& x : b) x = static_cast<uint8_t>(rng());
+  return b;
+}
+
+Bytes sampleText(size_t n) {
+  static const char* words[] = {"the ", "archive ", "of ", "folders ", "and ", "files ",
+                                "is ", "written ", "with ", "one ", "block ", "per ",
+                                "table, ", "while ", "a ", "reader ", "checks ", "every ",
+                                "code.\n", "Huffman ", "window ", "match ", "length "};
+  std::mt19937 rng(7);
+  std::string s;
+  while (s.size() < n) s += words[rng() % (sizeof words / sizeof *words)];
+  s.resize(n);
+  return Bytes(s.begin(), s.end());
+}
+
+Bytes sampleBinary(size_t n) {
+  std::mt19937 rng(11);
+  Bytes b;
+  b.reserve(n + 16);
+  uint32_t addr = 0x400000;
+  while (b.size() < n) {
+    const uint8_t op = static_cast<uint8_t>(0x40 + rng() % 24);
+    b.push_back(op);
+    b.push_back(static_cast<uint8_t>(rng() % 8));
+    addr += (rng() % 64) * 4;
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(addr >> (8 * k)));
+    if (rng() % 5 == 0) b.push_back(static_cast<uint8_t>(rng()));
+  }
+  b.resize(n);
+  return b;
+}
+
+Bytes toBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+}  // namespace ravolk::unlha::test

@@ -1,0 +1,58 @@
+// Sources, sinks and sample data for the codec tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "unlha/codec/LhCodec.h"
+
+namespace ravolk::unlha::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Hands out `data` in pieces of at most `piece` bytes.
+class VectorSource : public ByteSource {
+ public:
+  explicit VectorSource(const Bytes& data, size_t piece = SIZE_MAX) : data_(data), piece_(piece) {}
+  size_t read(uint8_t* buf, size_t size) override;
+  size_t taken() const { return pos_; }
+
+ private:
+  const Bytes& data_;
+  size_t piece_;
+  size_t pos_ = 0;
+};
+
+// Collects what is written; refuses writes after `failAfter` bytes.
+class VectorSink : public ByteSink {
+ public:
+  explicit VectorSink(size_t failAfter = SIZE_MAX) : failAfter_(failAfter) {}
+  bool write(const uint8_t* data, size_t size) override;
+  Bytes bytes;
+
+ private:
+  size_t failAfter_;
+};
+
+struct Encoded {
+  EncodeResult result;
+  Bytes stream;
+};
+Encoded encode(int level, const Bytes& data, uint64_t limit = UINT64_MAX, size_t piece = SIZE_MAX);
+
+struct Decoded {
+  DecodeResult result;
+  Bytes data;
+};
+// Decodes with the strict reader rules unless told otherwise.
+Decoded decode(int level, const Bytes& stream, uint64_t originalSize, bool strict = true,
+               size_t piece = SIZE_MAX);
+
+// Sample data.
+Bytes randomBytes(size_t n, uint32_t seed);
+Bytes sampleText(size_t n);          // English-like text with repeats
+Bytes sampleBinary(size_t n);        // structured records, like object code
+Bytes toBytes(const std::string& s);
+
+}  // namespace ravolk::unlha::test

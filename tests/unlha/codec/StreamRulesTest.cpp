@@ -1,0 +1,60 @@
+// What the encoder writes, bit for bit where the form is fixed, and how it
+// stops at a size limit or a failing sink.
+#include <gtest/gtest.h>
+
+#include "CodecTestSupport.h"
+
+namespace ravolk::unlha::test {
+namespace {
+
+TEST(StreamRules, OneByteUsesTheOneSymbolFormOfEveryTable) {
+  // count 1 | PT 00000 00000 | C 0 and 'A' in 9 bits each | P 0 and 0 | no code bits.
+  const Encoded lh5 = encode(5, {0x41});
+  ASSERT_TRUE(lh5.result.ok);
+  // 00000000 00000001 | 00000000 00 | 000000000 001000001 | 0000 0000 | 0000 (pad)
+  EXPECT_EQ(lh5.stream, (Bytes{0x00, 0x01, 0x00, 0x00, 0x04, 0x10, 0x00}));
+  // -lh7- has 5-bit P fields: 54 bits, still seven bytes.
+  const Encoded lh7 = encode(7, {0x41});
+  EXPECT_EQ(lh7.stream, (Bytes{0x00, 0x01, 0x00, 0x00, 0x04, 0x10, 0x00}));
+}
+
+TEST(StreamRules, TheLimitStopsTheEncoderEarly) {
+  const Bytes data = randomBytes(500000, 2);
+  VectorSource in(data);
+  VectorSink out;
+  const EncodeResult r = lhEncode(lhMethod(5), in, out, 100000);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.overLimit);
+  EXPECT_LE(out.bytes.size(), 100000u);
+  EXPECT_LT(in.taken(), data.size()) << "the encoder read everything before stopping";
+}
+
+TEST(StreamRules, ALimitThatIsMetExactlyIsNotExceeded) {
+  const Bytes data = sampleText(100000);
+  const Encoded free = encode(6, data);
+  const Encoded exact = encode(6, data, free.stream.size());
+  EXPECT_TRUE(exact.result.ok);
+  EXPECT_EQ(exact.stream, free.stream);
+  const Encoded under = encode(6, data, free.stream.size() - 1);
+  EXPECT_FALSE(under.result.ok);
+  EXPECT_TRUE(under.result.overLimit);
+}
+
+TEST(StreamRules, AFailingSinkIsReportedAsAFailureNotALimit) {
+  const Bytes data = sampleText(300000);
+  VectorSource in(data);
+  VectorSink out(1000);
+  const EncodeResult r = lhEncode(lhMethod(7), in, out);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.overLimit);
+
+  const Encoded e = encode(7, data);
+  VectorSource packed(e.stream);
+  VectorSink small(1000);
+  const DecodeResult d = lhDecode(lhMethod(7), packed, e.stream.size(), data.size(), small);
+  EXPECT_FALSE(d.ok);
+  EXPECT_FALSE(d.error.empty());
+}
+
+}  // namespace
+}  // namespace ravolk::unlha::test

@@ -1,0 +1,102 @@
+// MSB-first bit reader over a ByteSource, limited to a byte count. Past the
+// limit (or the source's end) it yields zero bits and remembers that it did,
+// so a truncated stream is an error rather than a read out of bounds.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "unlha/codec/LhCodec.h"
+
+namespace ravolk::unlha::lh {
+
+class BitReader {
+ public:
+  BitReader(ByteSource& in, uint64_t limit) : in_(in), remaining_(limit), buf_(kChunk + 8) {}
+
+  // The next `n` bits (1..16) without consuming them.
+  uint32_t peek(int n) {
+    if (count_ < 16) refill();
+    return static_cast<uint32_t>(bits_ >> (64 - n));
+  }
+  void skip(int n) {  // n <= count_ after a peek
+    bits_ <<= n;
+    count_ -= n;
+  }
+  uint32_t read(int n) {
+    if (n == 0) return 0;
+    const uint32_t v = peek(n);
+    skip(n);
+    return v;
+  }
+
+  // True when more bits were consumed than the stream holds.
+  bool overrun() const { return count_ < padBits_; }
+  // Bits consumed so far.
+  uint64_t consumed() const { return bytesTaken_ * 8 - static_cast<uint64_t>(count_); }
+  // Bits left in the stream after the consumed ones (when !overrun()).
+  uint64_t bitsLeft() const { return (count_ - padBits_) + (end_ - pos_) * 8 + remaining_ * 8; }
+  // The bits left up to the next byte boundary, and the bytes that follow
+  // them, are zero / absent.
+  bool restIsZeroPadding() {
+    const int partial = static_cast<int>(consumed() % 8);
+    if (partial == 0) return bitsLeft() == 0;
+    if (bitsLeft() != static_cast<uint64_t>(8 - partial)) return false;
+    return read(8 - partial) == 0;
+  }
+
+ private:
+  static constexpr size_t kChunk = 64 * 1024;
+
+  void refill() {
+    if (end_ - pos_ >= 8) {
+      uint64_t v;
+      std::memcpy(&v, buf_.data() + pos_, 8);
+      v = __builtin_bswap64(v);
+      bits_ |= v >> count_;
+      const int bytes = (63 - count_) >> 3;
+      pos_ += bytes;
+      count_ += bytes * 8;
+      bytesTaken_ += bytes;
+      return;
+    }
+    while (count_ <= 56) {
+      if (pos_ == end_ && !fetch()) {
+        // Past the end: zero bits, remembered as padding.
+        count_ += 8;
+        padBits_ += 8;
+        ++bytesTaken_;
+        continue;
+      }
+      bits_ |= static_cast<uint64_t>(buf_[pos_++]) << (56 - count_);
+      count_ += 8;
+      ++bytesTaken_;
+    }
+  }
+
+  bool fetch() {
+    if (remaining_ == 0) return false;
+    const size_t want = remaining_ < kChunk ? static_cast<size_t>(remaining_) : kChunk;
+    const size_t got = in_.read(buf_.data(), want);
+    pos_ = 0;
+    end_ = got;
+    if (got == 0) {
+      remaining_ = 0;  // the source ended early
+      return false;
+    }
+    remaining_ -= got;
+    return true;
+  }
+
+  ByteSource& in_;
+  uint64_t remaining_;  // bytes still to fetch from the source
+  std::vector<uint8_t> buf_;
+  size_t pos_ = 0, end_ = 0;
+  uint64_t bits_ = 0;  // MSB-aligned
+  int count_ = 0;      // valid bits in bits_
+  int padBits_ = 0;    // zero bits added past the end (they are the last ones in bits_)
+  uint64_t bytesTaken_ = 0;
+};
+
+}  // namespace ravolk::unlha::lh

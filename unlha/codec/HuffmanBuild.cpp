@@ -1,0 +1,83 @@
+#include "unlha/codec/HuffmanBuild.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ravolk::unlha::lh {
+
+int buildCodeLengths(const uint32_t* freq, int n, int maxLen, uint8_t* lengths) {
+  std::vector<int> used;
+  used.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    lengths[i] = 0;
+    if (freq[i]) used.push_back(i);
+  }
+  const int m = static_cast<int>(used.size());
+  if (m < 2) return m;
+
+  // Leaves in increasing weight; ties by symbol so the result is stable.
+  std::sort(used.begin(), used.end(), [&](int a, int b) {
+    return freq[a] != freq[b] ? freq[a] < freq[b] : a < b;
+  });
+
+  // Two-queue Huffman: leaves are 0..m-1, internal nodes m..2m-2, created
+  // in non-decreasing weight.
+  std::vector<uint64_t> weight(2 * m - 1);
+  std::vector<int> parent(2 * m - 1, -1);
+  for (int i = 0; i < m; ++i) weight[i] = freq[used[i]];
+  int leaf = 0, node = m, next = m;
+  auto takeSmallest = [&]() {
+    if (leaf < m && (node >= next || weight[leaf] <= weight[node])) return leaf++;
+    return node++;
+  };
+  for (; next < 2 * m - 1; ++next) {
+    const int a = takeSmallest();
+    const int b = takeSmallest();
+    weight[next] = weight[a] + weight[b];
+    parent[a] = parent[b] = next;
+  }
+
+  // Depths from the root down, counted per depth with deeper leaves capped.
+  std::vector<int> depth(2 * m - 1, 0);
+  for (int i = 2 * m - 3; i >= 0; --i) depth[i] = depth[parent[i]] + 1;
+  std::vector<int> count(maxLen + 1, 0);
+  for (int i = 0; i < m; ++i) ++count[std::min(depth[i], maxLen)];
+
+  // Restore the Kraft equality after capping: each pass lowers the sum by
+  // one unit of 2^-maxLen.
+  auto kraft = [&]() {
+    uint64_t sum = 0;
+    for (int d = 1; d <= maxLen; ++d) sum += static_cast<uint64_t>(count[d]) << (maxLen - d);
+    return sum;
+  };
+  const uint64_t full = uint64_t{1} << maxLen;
+  for (uint64_t sum = kraft(); sum > full; --sum) {
+    --count[maxLen];
+    int d = maxLen - 1;
+    while (count[d] == 0) --d;
+    --count[d];
+    count[d + 1] += 2;
+  }
+
+  // Most frequent symbols get the shortest codes.
+  int pos = m - 1;
+  for (int d = 1; d <= maxLen; ++d)
+    for (int k = 0; k < count[d]; ++k) lengths[used[pos--]] = static_cast<uint8_t>(d);
+  return m;
+}
+
+void buildCanonicalCodes(const uint8_t* lengths, int n, uint16_t* codes) {
+  int count[17] = {};
+  for (int i = 0; i < n; ++i) ++count[lengths[i]];
+  count[0] = 0;
+  uint32_t next[18] = {};
+  uint32_t code = 0;
+  for (int len = 1; len <= 16; ++len) {
+    code = (code + count[len - 1]) << 1;
+    next[len] = code;
+  }
+  for (int i = 0; i < n; ++i)
+    codes[i] = lengths[i] ? static_cast<uint16_t>(next[lengths[i]]++) : 0;
+}
+
+}  // namespace ravolk::unlha::lh

@@ -1,0 +1,50 @@
+// Table-driven Huffman decoding for the decoder. Codes up to `tableBits`
+// long resolve with one look-up; longer ones walk the canonical ranges.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ravolk::unlha::lh {
+
+class DecodeTable {
+ public:
+  static constexpr uint8_t kLong = 0xFF;     // the code is longer than the table
+  static constexpr uint8_t kInvalid = 0xFE;  // no code starts with these bits
+
+  struct Entry {
+    uint16_t symbol;
+    uint8_t length;
+  };
+
+  explicit DecodeTable(int tableBits) : bits_(tableBits), table_(size_t{1} << tableBits) {}
+
+  // Builds the table from code lengths (0 = unused, at most 16). Rejects
+  // lengths that over-fill the code space, and lengths of two or more symbols
+  // that leave part of it unused. A lone symbol keeps its length; the other
+  // bit patterns then decode as errors.
+  bool build(const uint8_t* lengths, int n);
+  // The one-symbol form: every use decodes `symbol` and consumes no bits.
+  void buildSingle(int symbol);
+
+  // Decodes from the next 16 bits of the stream (MSB first). length is
+  // kInvalid when no code matches.
+  Entry decode(uint32_t next16) const {
+    const Entry e = table_[next16 >> (16 - bits_)];
+    if (e.length != kLong) return e;
+    return decodeLong(next16);
+  }
+
+ private:
+  Entry decodeLong(uint32_t next16) const;
+
+  int bits_;
+  std::vector<Entry> table_;
+  uint16_t first_[17] = {};   // first canonical code of each length
+  uint16_t count_[17] = {};   // codes of each length
+  uint16_t offset_[17] = {};  // index in sorted_ of each length's first symbol
+  std::vector<uint16_t> sorted_;
+};
+
+}  // namespace ravolk::unlha::lh

@@ -1,0 +1,43 @@
+// The -lh5-/-lh6-/-lh7- encoder: a hash-chain match finder, a parser that
+// turns the data into literals and matches, and the block queue that writes
+// them with static Huffman tables.
+#include <algorithm>
+
+#include "unlha/codec/BitWriter.h"
+#include "unlha/codec/BlockQueue.h"
+#include "unlha/codec/LhCodec.h"
+#include "unlha/codec/LhConstants.h"
+#include "unlha/codec/LhParsers.h"
+#include "unlha/codec/MatchFinder.h"
+
+namespace ravolk::unlha {
+
+using namespace lh;
+
+EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out, uint64_t limit) {
+  const ParserTuning tuning = parserTuning(method);
+  BitWriter bits(out, limit);
+  BlockQueue blocks(method, bits);
+  MatchFinder finder(method.dictBits, tuning.hashBits, kParserLookahead, in);
+
+  if (tuning.optimal) {
+    parseOptimal(finder, blocks, bits, tuning);
+  } else {
+    parseLazy(finder, blocks, bits, tuning);
+  }
+
+  EncodeResult r;
+  r.originalSize = finder.bytesRead();
+  r.crc = finder.crc();
+  if (!bits.stopped()) {
+    const uint32_t tail = static_cast<uint32_t>(std::min<uint64_t>(r.originalSize, kMaxMatch));
+    blocks.finish(finder.at(finder.end() - tail), tail);
+    bits.finish();
+  }
+  r.packedSize = bits.bits() / 8;
+  r.overLimit = bits.overLimit();
+  r.ok = !bits.stopped();
+  return r;
+}
+
+}  // namespace ravolk::unlha

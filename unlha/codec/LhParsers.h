@@ -1,0 +1,30 @@
+// Parsers: they walk the data with the match finder and hand literals and
+// matches to the block queue.
+#pragma once
+
+#include "unlha/codec/BitWriter.h"
+#include "unlha/codec/BlockQueue.h"
+#include "unlha/codec/MatchFinder.h"
+
+namespace ravolk::unlha::lh {
+
+struct ParserTuning {
+  int hashBits;
+  int maxChain;   // candidates looked at per position
+  int goodLen;    // lazy: a match this long already cuts the next search
+  int maxLazy;    // lazy: a match this long is taken without looking further
+  int nice;       // a match this long ends the search
+  bool optimal;   // price-based parse instead of lazy matching
+};
+
+ParserTuning parserTuning(const LhMethod& method);
+
+// Bytes of data the parsers need ahead of the current position.
+constexpr size_t kParserLookahead = 8192 + 2 * kMaxMatch;
+
+void parseLazy(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
+               const ParserTuning& tuning);
+void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
+                  const ParserTuning& tuning);
+
+}  // namespace ravolk::unlha::lh

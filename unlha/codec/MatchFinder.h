@@ -1,0 +1,81 @@
+// The encoder's sliding window and hash-chain match finder.
+//
+// Positions are absolute (they start past one dictionary so that 0 can mean
+// "none" and can never be within reach), and the window keeps a dictionary
+// of history behind the current position. The chains index a 3-byte hash.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "unlha/codec/LhCodec.h"
+#include "unlha/codec/LhConstants.h"
+
+namespace ravolk::unlha::lh {
+
+struct Match {
+  int length;
+  uint32_t offset;  // distance - 1
+};
+
+class MatchFinder {
+ public:
+  MatchFinder(int dictBits, int hashBits, size_t lookahead, ByteSource& in);
+
+  uint32_t start() const { return kStart; }
+  // Makes the bytes [pos, pos + need) available unless the input ends
+  // first. May move positions down to keep them in 32 bits: returns the
+  // amount to subtract from every position the caller holds.
+  uint32_t fill(uint32_t pos, size_t need);
+  uint32_t end() const { return end_; }  // one past the last byte read
+  bool inputEnded() const { return ended_; }
+  const uint8_t* at(uint32_t pos) const { return buf_.data() + (pos - base_); }
+
+  uint64_t bytesRead() const { return bytesRead_; }
+  uint16_t crc() const { return crc_; }
+
+  // Adds pos to its chain (needs three bytes at pos).
+  void insert(uint32_t pos) {
+    const uint32_t h = hash(pos);
+    prev_[pos & mask_] = head_[h];
+    head_[h] = pos;
+  }
+
+  // Adds pos to its chain and returns the longest earlier match (0 if none
+  // of at least kMinMatch), looking at up to maxChain candidates and
+  // stopping at a length of `nice`.
+  int longest(uint32_t pos, int maxChain, int nice, uint32_t& offset);
+
+  // Adds pos to its chain and lists the matches that are longer than every
+  // nearer one, in increasing length. Returns their number (at most
+  // kMaxMatch - kMinMatch + 1).
+  int all(uint32_t pos, int maxChain, int nice, Match* out);
+
+ private:
+  static constexpr uint32_t kStart = (1u << 16) + 1;  // beyond any dictionary
+
+  uint32_t hash(uint32_t pos) const {
+    uint32_t v;
+    std::memcpy(&v, at(pos), 4);
+    return ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - hashBits_);
+  }
+  int limitAt(uint32_t pos) const {
+    const uint32_t left = end_ - pos;
+    return left < static_cast<uint32_t>(kMaxMatch) ? static_cast<int>(left) : kMaxMatch;
+  }
+  uint32_t rebase();
+
+  uint32_t dictSize_, mask_;
+  int hashBits_;
+  ByteSource& in_;
+  std::vector<uint8_t> buf_;
+  std::vector<uint32_t> head_, prev_;
+  uint32_t base_ = kStart;  // position of buf_[0]
+  uint32_t end_ = kStart;
+  bool ended_ = false;
+  uint64_t bytesRead_ = 0;
+  uint16_t crc_ = 0;
+};
+
+}  // namespace ravolk::unlha::lh
