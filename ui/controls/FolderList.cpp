@@ -1,7 +1,6 @@
 #include "ui/controls/FolderList.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QDir>
 #include <QKeyEvent>
 #include <QStyle>
@@ -52,6 +51,37 @@ QString absoluteForm(const QString& folder) {
 }
 
 }  // namespace
+
+// Runs of digits compare by value ("a2" before "a10"), other text without
+// letter case.
+int compareFolderNames(const QString& a, const QString& b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a.at(i).isDigit() && b.at(j).isDigit()) {
+      qsizetype ei = i, ej = j;
+      while (ei < a.size() && a.at(ei).isDigit()) ++ei;
+      while (ej < b.size() && b.at(ej).isDigit()) ++ej;
+      // Compare by value without converting: strip leading zeros, then
+      // the longer run is the bigger number.
+      qsizetype si = i, sj = j;
+      while (si + 1 < ei && a.at(si) == QLatin1Char('0')) ++si;
+      while (sj + 1 < ej && b.at(sj) == QLatin1Char('0')) ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+      const int digits = QStringView(a).mid(si, ei - si).compare(QStringView(b).mid(sj, ej - sj));
+      if (digits != 0) return digits < 0 ? -1 : 1;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    const QChar ca = a.at(i).toCaseFolded(), cb = b.at(j).toCaseFolded();
+    if (ca != cb) return ca < cb ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
 
 QString canonicalFolderPath(const QString& folder) {
   const QString absolute = absoluteForm(folder);
@@ -189,11 +219,8 @@ std::vector<QString> FolderList::readSubFolderNames(const QString& windowsPath, 
   QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
   // A backslash is a separator in the program's paths: such a name cannot be named.
   names.removeIf([](const QString& name) { return name.contains(kBackslash); });
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  collator.setNumericMode(true);
-  std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
-    const int order = collator.compare(a, b);
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int order = compareFolderNames(a, b);
     return order != 0 ? order < 0 : a < b;
   });
   return {names.begin(), names.end()};

@@ -68,4 +68,7 @@ class FolderList : public QListWidget {
 // the drive is unknown or a component does not exist.
 QString canonicalFolderPath(const QString& folder);
 
+// The order of the sub-folders: <0, 0, >0.
+int compareFolderNames(const QString& a, const QString& b);
+
 }  // namespace ravolk::ui
