@@ -1,0 +1,32 @@
+#!/bin/bash
+# Builds the reader's fuzz target with clang (the main build uses g++) and
+# runs it for a while over a copy of the seed corpus.
+#   run-fuzzer.sh <source root> <build folder> <seconds>
+set -euo pipefail
+src=$1
+seconds=$3
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+fuzzer="$out/lzh_reader_fuzzer"
+sources=("$src"/tests/unlha/fuzz/LzhReaderFuzzer.cpp "$src"/unlha/format/*.cpp "$src"/unlha/codec/*.cpp
+         "$src"/platform/Cp932.cpp "$src"/platform/Utf8.cpp)
+# Rebuild only when a source is newer than the fuzzer.
+rebuild=1
+if [[ -x "$fuzzer" ]]; then
+  rebuild=0
+  for f in "${sources[@]}" "$src"/unlha/format/*.h "$src"/unlha/codec/*.h; do
+    [[ "$f" -nt "$fuzzer" ]] && rebuild=1 && break
+  done
+fi
+if (( rebuild )); then
+  clang++ -std=c++20 -O1 -g -pthread -I"$src" \
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    "${sources[@]}" -o "$fuzzer.new"
+  mv "$fuzzer.new" "$fuzzer"
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/lzh-fuzz-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp "$src"/tests/unlha/fuzz/corpus/* "$work"/
+cd "$out"
+"$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+  -print_final_stats=1 "$work"
