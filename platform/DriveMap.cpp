@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -133,14 +134,20 @@ DriveMap& DriveMap::instance() {
 
 void DriveMap::reset() {
   std::lock_guard lock(instanceMutex);
-  instancePtr.reset();
+  if (!instancePtr) return;
+  // Rebuilt in place, so references handed out earlier stay valid.
+  const char* spec = std::getenv("RAVOLK_DRIVES");
+  *instancePtr = fromSpec(spec ? spec : "");
+  instancePtr->initCurrent();
 }
 
 DriveMap DriveMap::fromSpec(const std::string& spec) {
   std::vector<Drive> drives;
   bool valid = true;
-  for (const auto& entry : split(spec, ';')) {
-    if (entry.find_first_not_of(" \t") == std::string::npos) continue;
+  for (auto entry : split(spec, ';')) {
+    const auto first = entry.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    entry = entry.substr(first, entry.find_last_not_of(" \t") - first + 1);
     const auto equals = entry.find('=');
     if (equals != 1 || !isDriveLetter(entry[0]) || entry.size() < 3 || entry[2] != '/') {
       valid = false;
@@ -243,29 +250,44 @@ std::optional<std::string> DriveMap::toHost(const std::string& windowsPath) cons
   return found->hostPath;
 }
 
-std::optional<std::string> DriveMap::toWindows(const std::string& hostPath) const {
-  if (hasDrivePrefix(hostPath)) return hostPath;
+// How many leading parts of the host path the drive's root covers (the
+// configured root or its real path), or nothing.
+std::optional<std::size_t> DriveMap::coveredParts(std::size_t drive, const Parts& parts) const {
+  std::optional<std::size_t> covered;
+  for (const auto& root : {drives_[drive].hostRoot, realRoots_[drive]}) {
+    const Parts rootParts = hostParts(root);
+    if (rootParts.size() > parts.size() ||
+        !std::equal(rootParts.begin(), rootParts.end(), parts.begin()))
+      continue;
+    if (!covered || rootParts.size() > *covered) covered = rootParts.size();
+  }
+  return covered;
+}
+
+std::optional<std::string> DriveMap::toWindowsOn(char letter, const std::string& hostPath) const {
   if (hostPath.empty() || hostPath[0] != '/') return std::nullopt;
   const Parts parts = hostParts(hostPath);
-  const Drive* best = nullptr;
-  std::size_t bestLength = 0;
+  std::optional<std::size_t> best;
+  char bestLetter = 0;
   for (std::size_t i = 0; i < drives_.size(); ++i) {
-    for (const auto& root : {drives_[i].hostRoot, realRoots_[i]}) {
-      const Parts rootParts = hostParts(root);
-      if (rootParts.size() > parts.size()) continue;
-      if (!std::equal(rootParts.begin(), rootParts.end(), parts.begin())) continue;
-      if (!best || rootParts.size() > bestLength) {
-        best = &drives_[i];
-        bestLength = rootParts.size();
-      }
+    if (letter && drives_[i].letter != letter) continue;
+    const auto covered = coveredParts(i, parts);
+    if (covered && (!best || *covered > *best)) {
+      best = covered;
+      bestLetter = drives_[i].letter;
     }
   }
   if (!best) return std::nullopt;
-  const Parts rest(parts.begin() + static_cast<std::ptrdiff_t>(bestLength), parts.end());
+  const Parts rest(parts.begin() + static_cast<std::ptrdiff_t>(*best), parts.end());
   // A host name holding a backslash has no Windows spelling.
   for (const auto& part : rest)
     if (part.find('\\') != std::string::npos) return std::nullopt;
-  return windowsForm(best->letter, rest);
+  return windowsForm(bestLetter, rest);
+}
+
+std::optional<std::string> DriveMap::toWindows(const std::string& hostPath) const {
+  if (hasDrivePrefix(hostPath)) return hostPath;
+  return toWindowsOn(0, hostPath);
 }
 
 std::string DriveMap::normalize(const std::string& path) const {
@@ -279,25 +301,40 @@ std::string DriveMap::normalize(const std::string& path) const {
 void DriveMap::initCurrent() const {
   currentFolders_.clear();
   for (const auto& drive : drives_) currentFolders_.emplace_back(drive.letter, windowsForm(drive.letter, {}));
+  current_ = 0;  // so that the drive with the longest root is chosen
+  syncedCwd_.clear();
+  if (followWorkingDirectory()) return;
   current_ = drives_.front().letter;
-
-  const auto here = toWindows(currentWorkingDirectory());
-  if (here && isReady((*here)[0])) {
-    current_ = (*here)[0];
-    *folderOf(current_) = *here;
-    return;
-  }
   for (const auto& drive : drives_) {
     if (!isReady(drive.letter)) continue;
     if (::chdir(drive.hostRoot.c_str()) == 0) {
       current_ = drive.letter;
+      syncedCwd_ = currentWorkingDirectory();
       return;
     }
   }
 }
 
+// Someone else may have moved the process (the archiver library, which has
+// a drive map of its own, or a child's set-up code): the working directory
+// is the truth for the current drive and its folder. Prefers the current
+// drive when its root covers the folder too (C: = "/" covers every D:).
+bool DriveMap::followWorkingDirectory() const {
+  const std::string cwd = currentWorkingDirectory();
+  if (cwd.empty()) return false;
+  if (cwd == syncedCwd_) return true;
+  auto here = current_ ? toWindowsOn(current_, cwd) : std::nullopt;
+  if (!here) here = toWindowsOn(0, cwd);
+  if (!here || !isReady((*here)[0])) return false;
+  syncedCwd_ = cwd;
+  current_ = (*here)[0];
+  for (auto& [drive, folder] : currentFolders_)
+    if (drive == current_) folder = *here;
+  return true;
+}
+
 std::string* DriveMap::folderOf(char letter) const {
-  if (current_ == 0) initCurrent();
+  currentDrive();
   const char u = upper(letter);
   for (auto& [drive, folder] : currentFolders_)
     if (drive == u) return &folder;
@@ -305,7 +342,10 @@ std::string* DriveMap::folderOf(char letter) const {
 }
 
 char DriveMap::currentDrive() const {
-  if (current_ == 0) initCurrent();
+  if (current_ == 0)
+    initCurrent();
+  else
+    followWorkingDirectory();
   return current_;
 }
 
@@ -316,13 +356,18 @@ std::string DriveMap::currentDirectoryOf(char letter) const {
   return folder ? *folder : std::string();
 }
 
+bool DriveMap::moveTo(char letter, const std::string& hostPath) {
+  if (::chdir(hostPath.c_str()) != 0) return false;
+  current_ = letter;
+  syncedCwd_ = currentWorkingDirectory();
+  return true;
+}
+
 bool DriveMap::changeDrive(char letter) {
   const Drive* drive = findDrive(letter);
   if (!drive || !isReady(drive->letter)) return false;
   const auto host = toHost(*folderOf(drive->letter));
-  if (!host || ::chdir(host->c_str()) != 0) return false;
-  current_ = drive->letter;
-  return true;
+  return host && moveTo(drive->letter, *host);
 }
 
 bool DriveMap::changeDirectory(const std::string& windowsPath) {
@@ -330,7 +375,7 @@ bool DriveMap::changeDirectory(const std::string& windowsPath) {
   if (!found || !found->exists || !isReady(found->windowsPath[0])) return false;
   if (!isDirectoryHost(found->hostPath)) return false;
   const char letter = found->windowsPath[0];
-  if (letter == currentDrive() && ::chdir(found->hostPath.c_str()) != 0) return false;
+  if (letter == currentDrive() && !moveTo(letter, found->hostPath)) return false;
   *folderOf(letter) = found->windowsPath;
   return true;
 }

@@ -25,8 +25,9 @@ class DriveMap {
  public:
   // The process-wide map, built from RAVOLK_DRIVES (or the default) on first
   // use. Tests call reset() after changing the variable.
+  // The map is for the program's one thread; it is not locked.
   static DriveMap& instance();
-  static void reset();
+  static void reset();  // rebuilds the instance in place
 
   // Parses "C=/;D=/media/usb". Letters are case-insensitive; later entries
   // win; empty entries are passed over. An empty spec, or one with an entry
@@ -73,7 +74,8 @@ class DriveMap {
   // They start from the working directory: the drive covering it (the one
   // with the longest root) with that folder, every other drive at its root;
   // when no ready drive covers it, the first ready drive at its root, and
-  // the process moves there.
+  // the process moves there. When the working directory is changed behind
+  // the map's back, the map follows it (its drive becomes current).
   char currentDrive() const;
   std::string currentDirectory() const;           // of the current drive
   std::string currentDirectoryOf(char letter) const;  // empty: unknown drive
@@ -95,9 +97,15 @@ class DriveMap {
   std::vector<std::string> realRoots_;
   mutable char current_ = 0;
   mutable std::vector<std::pair<char, std::string>> currentFolders_;
+  mutable std::string syncedCwd_;  // working directory the state above matches
   void initCurrent() const;
+  bool followWorkingDirectory() const;
+  bool moveTo(char letter, const std::string& hostPath);
   const Drive* findDrive(char letter) const;
   std::string* folderOf(char letter) const;
+  std::optional<std::size_t> coveredParts(std::size_t drive,
+                                          const std::vector<std::string>& parts) const;
+  std::optional<std::string> toWindowsOn(char letter, const std::string& hostPath) const;
 };
 
 }  // namespace ravolk::platform

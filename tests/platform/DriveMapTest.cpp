@@ -31,6 +31,7 @@ TEST(DriveMapSpec, ParsesLettersRootsAndFallsBackToDefault) {
       {"e=/srv;c=/", "C=/;E=/srv;"},          // lower-case letters, sorted
       {"D=/a;D=/b", "D=/b;"},                 // later entries win
       {"C=/;;D=/x/;", "C=/;D=/x;"},           // empty entries, trailing slash
+      {" C=/ ; D=/x ", "C=/;D=/x;"},
       {"D=/a//b/./c/../d", "D=/a/b/d;"},      // lexically normalised
       {"D=/Photos 97/ﾌｫﾙﾀﾞ", "D=/Photos 97/ﾌｫﾙﾀﾞ;"},
       {"C=relative", "C=/;"},                 // unparsable: default map
@@ -242,6 +243,77 @@ TEST(DriveMap, ChangeDriveFailsForUnknownNotReadyOrVanishedFolder) {
   EXPECT_FALSE(map.changeDrive('D'));
   EXPECT_EQ(map.currentDrive(), 'C');
   EXPECT_EQ(cwd(), drives.root('C'));
+}
+
+// C: is the temporary folder, D: a folder inside it, as C:\ = "/" and
+// D:\ = "/media/usb" overlap on a real system.
+class OverlappingDrives : public testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = dir_.path();
+    test::makeHostFolders(base_ + "/usb/Photos");
+    test::makeHostFolders(base_ + "/usb/Music");
+    test::makeHostFolders(base_ + "/home");
+    ::setenv("RAVOLK_DRIVES", ("C=" + base_ + ";D=" + base_ + "/usb").c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv("RAVOLK_DRIVES"); }
+  std::string base_;
+
+ private:
+  TempDrives restore_;  // working directory, environment and map afterwards
+  test::TempDir dir_;
+};
+
+TEST_F(OverlappingDrives, StartsOnTheDriveWithTheLongestRoot) {
+  ASSERT_EQ(::chdir((base_ + "/usb/Photos").c_str()), 0);
+  DriveMap::reset();
+  EXPECT_EQ(DriveMap::instance().currentDrive(), 'D');
+  EXPECT_EQ(DriveMap::instance().currentDirectory(), "D:\\Photos");
+}
+
+TEST_F(OverlappingDrives, FollowsTheWorkingDirectoryWhenItIsChangedElsewhere) {
+  DriveMap::reset();
+  DriveMap& map = DriveMap::instance();
+  ASSERT_TRUE(map.changeDirectory("C:\\usb\\Photos"));
+  EXPECT_EQ(map.currentDrive(), 'C');  // the current drive covers it: stays
+  EXPECT_EQ(map.currentDirectory(), "C:\\usb\\Photos");
+
+  ASSERT_EQ(::chdir((base_ + "/usb/Music").c_str()), 0);  // behind the map's back
+  EXPECT_EQ(map.currentDrive(), 'C');
+  EXPECT_EQ(map.currentDirectory(), "C:\\usb\\Music");
+
+  ASSERT_TRUE(map.changeDrive('D'));
+  EXPECT_EQ(map.currentDirectory(), "D:\\");
+  ASSERT_EQ(::chdir((base_ + "/usb/Photos").c_str()), 0);
+  EXPECT_EQ(map.currentDirectory(), "D:\\Photos");
+  ASSERT_EQ(::chdir((base_ + "/home").c_str()), 0);  // only C: covers it
+  EXPECT_EQ(map.currentDrive(), 'C');
+  EXPECT_EQ(map.currentDirectory(), "C:\\home");
+  EXPECT_EQ(map.currentDirectoryOf('D'), "D:\\Photos");  // D: kept its folder
+}
+
+TEST(DriveMap, RootBehindASymbolicLinkStillMatchesTheWorkingDirectory) {
+  TempDrives drives;
+  drives.makeFolder("D:\\Real\\Sub");
+  const std::string link = drives.root('C') + "/link";
+  std::filesystem::create_directory_symlink(drives.hostPath("D:\\Real"), link);
+  ::setenv("RAVOLK_DRIVES", ("C=" + drives.root('C') + ";F=" + link).c_str(), 1);
+  DriveMap::reset();
+  DriveMap& map = DriveMap::instance();
+  ASSERT_TRUE(map.changeDrive('F'));
+  ASSERT_TRUE(map.changeDirectory("F:\\sub"));
+  EXPECT_EQ(cwd(), drives.hostPath("D:\\Real\\Sub"));  // getcwd() gives the real path
+  EXPECT_EQ(map.currentDrive(), 'F');
+  EXPECT_EQ(map.currentDirectory(), "F:\\Sub");
+}
+
+TEST(DriveMap, ResetKeepsTheInstanceItHandedOut) {
+  TempDrives drives;
+  DriveMap& before = DriveMap::instance();
+  ::setenv("RAVOLK_DRIVES", ("C=" + drives.root('C')).c_str(), 1);
+  DriveMap::reset();
+  EXPECT_EQ(&before, &DriveMap::instance());
+  EXPECT_EQ(before.drives().size(), 1u);
 }
 
 TEST(DriveMap, ResolveAcceptsHostPathsAndClampsAtTheRoot) {
