@@ -137,7 +137,8 @@ std::optional<Document> parse(std::string_view text) {
   if (!isValidUtf8(text) || text.find('\0') != std::string_view::npos) return std::nullopt;
   Document document;
   document.sections.push_back({{}, false, {}});
-  std::size_t start = 0;
+  // Editors on Windows put a byte-order mark in front of UTF-8 text.
+  std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (start < text.size()) {
     auto end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();

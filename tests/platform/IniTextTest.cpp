@@ -63,6 +63,13 @@ TEST(IniDocument, ParsesSectionsCommentsAndWindowsLineEnds) {
   EXPECT_EQ(document->find("Missing", "IN_DIR"), nullptr);
 }
 
+TEST(IniDocument, AcceptsAByteOrderMark) {
+  const auto document = parse("\xEF\xBB\xBF[Ravolk Win32]\r\nUCase=False\r\n");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(*document->find("Ravolk Win32", "UCase"), "False");
+  EXPECT_EQ(serialize(*document), "[Ravolk Win32]\nUCase=False\n");
+}
+
 TEST(IniDocument, RejectsWhatIsNotASettingsFile) {
   for (const std::string& bad : {
            std::string("[Ravolk Win32]\nno equals sign\n"),
