@@ -33,6 +33,7 @@ void DialogWindow::placeTwips(QWidget* control, double left, double top, double 
 }
 
 void DialogWindow::restoreGeometryKeys(platform::SettingsStore& store, const WindowKeys& keys) {
+  winId();  // the platform window knows its frame, which the stored lengths include
   setWindowRectTwips(this, WindowRect_Read(store, keys, windowRectTwips(this)), keys);
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QtTest>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,9 +65,10 @@ struct DialogTestEnvironment {
 
 // Shows the dialog modally and runs `action` while it is open. The action
 // must hide or close the dialog; a watchdog hides it after a few seconds so
-// that a failed check cannot hang the test.
+// that a failed check cannot hang the test, and fails the test.
 inline void whileShown(ui::DialogSet& set, ui::DialogId id, std::function<void()> action) {
   bool done = false;
+  bool leftOpen = false;
   QTimer::singleShot(0, [&] {
     action();
     done = true;
@@ -75,10 +77,12 @@ inline void whileShown(ui::DialogSet& set, ui::DialogId id, std::function<void()
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
+    leftOpen = true;
   });
   watchdog.start(5000);
   set.show(id);
-  if (!done) qWarning("the dialog's action did not finish");
+  if (!done) QTest::qFail("the action inside the dialog did not finish", __FILE__, __LINE__);
+  if (leftOpen) QTest::qFail("the dialog was left open", __FILE__, __LINE__);
 }
 
 // Answers the next message box with OK, counting it and keeping its text.
