@@ -204,7 +204,8 @@ std::optional<std::string> DriveMap::resolve(const std::string& path) const {
     rest = path;
   }
   if (!hasDrive(letter)) return std::nullopt;
-  if (rest.starts_with("\\\\")) return std::nullopt;  // network paths are not drives
+  // "\\server\share" names a network share, which is no drive of ours.
+  if (!hasDrivePrefix(path) && rest.starts_with("\\\\")) return std::nullopt;
 
   Parts parts;
   if (!rest.starts_with('\\')) {

@@ -118,6 +118,7 @@ TEST(DriveMap, ToHostMatchesNamesIgnoringCaseAndKeepsMissingOnesAsSpelled) {
       {"C:\\a/b", std::nullopt},  // '/' is no separator and no host name holds it
       {"Q:\\x", std::nullopt},
       {"\\\\server\\share", std::nullopt},
+      {"C:\\\\Data\\\\Photos 97", c + "/Data/Photos 97"},  // doubled separators
   };
   for (const auto& cs : cases) EXPECT_EQ(map.toHost(cs.windows), cs.host) << cs.windows;
 }
