@@ -47,13 +47,7 @@ std::string Disk_FreeText(uint64_t freeBytes) {
   return text + "M Free)";
 }
 
-std::string Disk_Free(const std::string& drive) {
-  if (drive.size() < 2 || drive[1] != ':' ||
-      !std::isalpha(static_cast<unsigned char>(drive[0]))) {
-    return {};
-  }
-  const auto space =
-      platform::diskSpace(static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
+std::string Disk_FreeText(const std::optional<platform::DiskSpace>& space) {
   if (!space || space->sectorsPerCluster == 0 || space->bytesPerSector == 0 ||
       space->freeClusters == 0) {
     return {};
@@ -61,9 +55,16 @@ std::string Disk_Free(const std::string& drive) {
   // 128-bit product: no drive the platform reports can overflow it.
   const unsigned __int128 bytes = static_cast<unsigned __int128>(space->bytesPerSector) *
                                   space->sectorsPerCluster * space->freeClusters;
-  const uint64_t clamped =
-      bytes > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(bytes);
-  return Disk_FreeText(clamped);
+  return Disk_FreeText(bytes > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(bytes));
+}
+
+std::string Disk_Free(const std::string& drive) {
+  if (drive.size() < 2 || drive[1] != ':' ||
+      !std::isalpha(static_cast<unsigned char>(drive[0]))) {
+    return {};
+  }
+  return Disk_FreeText(
+      platform::diskSpace(static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])))));
 }
 
 std::string Path_Name(const std::string& path) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/FileSystem.h"
 
 namespace ravolk {
 
@@ -18,6 +21,9 @@ std::string Disk_Free(const std::string& drive);
 // The text for a number of free bytes (megabytes of 1,000,000, one decimal
 // truncated, "###,###" grouping).
 std::string Disk_FreeText(uint64_t freeBytes);
+// The text for the drive's numbers: empty when they are unknown or any of
+// them is 0 (a full drive shows nothing, not " (0M Free)").
+std::string Disk_FreeText(const std::optional<platform::DiskSpace>& space);
 
 // Text after the last backslash; empty without one or when it is the first
 // character.

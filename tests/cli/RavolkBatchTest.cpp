@@ -90,7 +90,8 @@ class RavolkBatchTest : public ::testing::Test {
 };
 
 TEST_F(RavolkBatchTest, AllArchivedPrintsTheRunLogAndExitsZero) {
-  const Outcome o = run({"--out", "D:\\ARC", "C:\\A", drives.hostPath("C:\\My Files")});
+  const Outcome o =
+      run({"--out", drives.hostPath("D:\\ARC"), "C:\\A", drives.hostPath("C:\\My Files")});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.outLines(),
             concat({folderLines("C:\\A"), folderLines("C:\\My Files"), {"全て終了しました"}}));

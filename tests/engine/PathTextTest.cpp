@@ -66,6 +66,25 @@ TEST(DiskFreeText, MegabytesWithTruncatedDecimal) {
   for (const auto& c : cases) EXPECT_EQ(Disk_FreeText(c.bytes), c.text) << c.bytes;
 }
 
+TEST(DiskFreeText, FromTheDrivesNumbers) {
+  using platform::DiskSpace;
+  struct Case {
+    std::optional<DiskSpace> space;
+    const char* text;
+  };
+  const Case cases[] = {
+      {std::nullopt, ""},
+      {DiskSpace{8, 512, 0}, ""},  // no free cluster: nothing, not " (0M Free)"
+      {DiskSpace{0, 512, 10}, ""},
+      {DiskSpace{8, 0, 10}, ""},
+      {DiskSpace{1, 1, 99'999}, " (0M Free)"},
+      {DiskSpace{8, 512, 301'408}, " (1,234.5M Free)"},        // 1,234,567,168 bytes
+      {DiskSpace{64, 4096, 1'000'000}, " (262,144M Free)"},    // far beyond 32 bits
+      {DiskSpace{1ull << 20, 1ull << 20, 1ull << 40}, " (18,446,744,073,709.5M Free)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Disk_FreeText(c.space), c.text);
+}
+
 TEST(NameUCase, UpperCasesAllButTheKeptRanges) {
   const TextCase cases[] = {
       {"Photos 97", "PHOTOS 97"},
