@@ -85,28 +85,28 @@ inline void whileShown(ui::DialogSet& set, ui::DialogId id, std::function<void()
   if (leftOpen) QTest::qFail("the dialog was left open", __FILE__, __LINE__);
 }
 
-// Answers the next message box with OK, counting it and keeping its text.
-// The answer is made from a timer that waits for the box to appear.
-struct MessageBoxAnswer {
+// While it lives, answers every message box with OK, counting them and
+// keeping the last text.
+class MessageBoxAnswer {
+ public:
   QString text;
   int count = 0;
+
+  MessageBoxAnswer() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        text = box->text();
+        ++count;
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    poll_.start(10);
+  }
+  MessageBoxAnswer(const MessageBoxAnswer&) = delete;
+  MessageBoxAnswer& operator=(const MessageBoxAnswer&) = delete;
+
+ private:
+  QTimer poll_;
 };
-inline void answerNextMessageBox(MessageBoxAnswer& answer) {
-  auto* poll = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, [poll, tries, &answer] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box) {
-      answer.text = box->text();
-      ++answer.count;
-      box->button(QMessageBox::Ok)->click();
-    }
-    if (box || ++*tries > 300) {
-      poll->stop();
-      poll->deleteLater();
-    }
-  });
-  poll->start(10);
-}
 
 }  // namespace ravolk::test
