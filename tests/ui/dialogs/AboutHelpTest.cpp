@@ -1,0 +1,155 @@
+// frmAbout through the DialogSet, VerMake, and the help viewer.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "tests/ui/dialogs/DialogTestSupport.h"
+#include "ui/controls/Twips.h"
+#include "ui/dialogs/HelpViewer.h"
+#include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmOption.h"
+
+using namespace ravolk;
+using namespace ravolk::test;
+using ravolk::ui::DialogId;
+using ravolk::ui::frmAbout;
+
+class AboutHelpTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<DialogTestEnvironment> env_;
+  std::unique_ptr<FakeMainWindow> main_;
+  std::unique_ptr<ui::DialogSet> set_;
+
+  frmAbout* dialog() { return static_cast<frmAbout*>(set_->dialog(DialogId::About)); }
+  ui::HelpViewer* viewer() { return static_cast<ui::HelpViewer*>(set_->helpWindow()); }
+
+ private slots:
+  void init() {
+    env_ = std::make_unique<DialogTestEnvironment>();
+    main_ = std::make_unique<FakeMainWindow>();
+    set_ = std::make_unique<ui::DialogSet>(nullptr, *main_);
+    set_->setHelpFile(RAVOLK_HELP_FILE);
+  }
+  void cleanup() {
+    set_.reset();
+    main_.reset();
+    env_.reset();
+  }
+
+  void verMake_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("146") << 146 << "1.46";
+    QTest::newRow("5") << 5 << "0.05";
+    QTest::newRow("50") << 50 << "0.50";
+    QTest::newRow("100") << 100 << "1.00";
+    QTest::newRow("200") << 200 << "2.00";
+    QTest::newRow("1234") << 1234 << "12.34";
+    QTest::newRow("0") << 0 << "0.00";
+  }
+  void verMake() {
+    QFETCH(int, version);
+    QFETCH(QString, text);
+    QCOMPARE(frmAbout::VerMake(static_cast<int16_t>(version)), text);
+  }
+
+  void linesWithAndWithoutTheLibrary_data() {
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("libraryLine");
+    QTest::newRow("library 1.46") << true << "UNLHA32.DLL Ver.1.46";
+    QTest::newRow("no library") << false << "";
+  }
+  void linesWithAndWithoutTheLibrary() {
+    QFETCH(bool, found);
+    QFETCH(QString, libraryLine);
+    basRavolk::instance().Archiver.DllFound = found ? kTrue : kFalse;
+    basRavolk::instance().Archiver.DllVersion = 146;
+    whileShown(*set_, DialogId::About, [&] {
+      frmAbout* d = dialog();
+      QCOMPARE(d->windowTitle(), QStringLiteral("About"));
+      QCOMPARE(d->helpContext(), 14000);
+      QCOMPARE(d->lblAboutProgName->text(), QStringLiteral("Ravolk for Win32"));
+      QCOMPARE(d->lblAboutVersion->text(), QStringLiteral("Ver.1.09"));
+      QCOMPARE(d->lblName->text(), QStringLiteral("フォルダ連続圧縮ﾌﾟﾛｸﾞﾗﾑ"));
+      QCOMPARE(d->lblVer->text(), libraryLine);
+      QVERIFY(!d->lblAboutName->text().isEmpty());
+      QCOMPARE(d->btnOk->text(), QStringLiteral("ＯＫ"));
+      QCOMPARE(d->lblAboutVersion->palette().color(QPalette::WindowText), QColor(255, 0, 255));
+      QCOMPARE(d->size(), QSize(ui::twipsToPixelsX(d, 3375), ui::twipsToPixelsY(d, 2175)));
+      QTest::keyClick(d, Qt::Key_Return);  // the default button
+      QVERIFY(!d->isVisible());
+    });
+  }
+
+  void okKeepsThePlaceAndCloseBoxSavesIt() {
+    QPoint where;
+    whileShown(*set_, DialogId::About, [&] {
+      frmAbout* d = dialog();
+      QCOMPARE(d->frameGeometry().topLeft(),
+               QPoint(ui::twipsToPixelsX(d, 100), ui::twipsToPixelsY(d, 100)));
+      d->move(80, 60);
+      where = d->frameGeometry().topLeft();
+      d->btnOk->click();
+    });
+    QVERIFY(set_->isLoaded(DialogId::About));
+    QCOMPARE(DialogTestEnvironment::stored("About_Left"), std::string("<missing>"));
+    whileShown(*set_, DialogId::About, [&] {
+      QCOMPARE(dialog()->frameGeometry().topLeft(), where);
+      dialog()->close();
+    });
+    QVERIFY(!set_->isLoaded(DialogId::About));
+    QCOMPARE(DialogTestEnvironment::stored("About_Left"), std::string("1200"));
+    QCOMPARE(DialogTestEnvironment::stored("About_Top"), std::string("900"));
+  }
+
+  void helpOpensTopicsAndFollowsLinks() {
+    set_->showHelpTopic(nullptr, 10000);
+    QVERIFY(viewer());
+    QVERIFY(viewer()->isVisible());
+    QVERIFY(!viewer()->isModal());
+    QCOMPARE(viewer()->currentTopic(), 10000);
+    QVERIFY(viewer()->browser()->toPlainText().contains(QStringLiteral("圧縮オプション")));
+    set_->showHelpContents(nullptr);
+    QCOMPARE(viewer()->currentTopic(), -1);
+    emit viewer()->browser()->anchorClicked(QUrl(QStringLiteral("topic:12000")));
+    QCOMPARE(viewer()->currentTopic(), 12000);
+    QVERIFY(viewer()->browser()->toPlainText().contains(QStringLiteral("フォルダ作成")));
+    emit viewer()->browser()->anchorClicked(QUrl(QStringLiteral("contents")));
+    QCOMPARE(viewer()->currentTopic(), -1);
+    set_->showHelpTopic(nullptr, 4242);  // no such topic: the contents
+    QCOMPARE(viewer()->currentTopic(), -1);
+  }
+
+  void f1InADialogOpensItsTopic() {
+    whileShown(*set_, DialogId::Option, [&] {
+      QWidget* d = set_->dialog(DialogId::Option);
+      QTest::keyClick(d, Qt::Key_F1);
+      QVERIFY(viewer());
+      QCOMPARE(viewer()->currentTopic(), 10000);
+      // The viewer belongs to the modal dialog, so it can be used beside it.
+      QCOMPARE(viewer()->parentWidget(), d);
+      QVERIFY(viewer()->isWindow());
+      static_cast<ui::frmOption*>(d)->btnCancel->click();
+    });
+  }
+
+  void helpFileIsInstalledBesideTheProgram() {
+    ui::DialogSet plain(nullptr, *main_);  // no help file named: the one beside the program
+    plain.showHelpTopic(nullptr, 7000);
+    QVERIFY(plain.helpWindow());
+    QCOMPARE(static_cast<ui::HelpViewer*>(plain.helpWindow())->currentTopic(), 7000);
+  }
+
+  void missingHelpFileShowsNothing() {
+    set_->setHelpFile(env_->drives.hostPath("C:\\WORK\\RAVOLK.HLP"));
+    set_->showHelpContents(nullptr);
+    set_->showHelpTopic(nullptr, 5000);
+    QVERIFY(!set_->helpWindow());
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+};
+
+QTEST_MAIN(AboutHelpTest)
+#include "AboutHelpTest.moc"
