@@ -28,6 +28,8 @@ bool runInline(const OrderedPoolJob& job) {
   return true;
 }
 
+enum class State : char { Waiting, Ready, Failed };
+
 }  // namespace
 
 bool runOrdered(const OrderedPoolJob& job) {
@@ -35,31 +37,33 @@ bool runOrdered(const OrderedPoolJob& job) {
   if (threads > job.count) threads = static_cast<unsigned>(job.count);
   if (threads <= 1) return runInline(job);
 
-  const size_t window = job.window ? job.window : size_t(threads) * 4;
+  auto weightOf = [&](size_t i) -> uint64_t { return job.weight ? job.weight(i) : 1; };
   std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<char> state(job.count, 0);  // 0 waiting, 1 ready, 2 failed
+  std::condition_variable canTake;   // workers wait here for room
+  std::condition_variable oneReady;  // the consumer waits here
+  std::vector<State> state(job.count, State::Waiting);
   size_t nextToTake = 0;
   size_t nextToConsume = 0;
+  uint64_t inFlightWeight = 0;
   bool stop = false;
 
+  auto roomFor = [&](size_t i) {
+    if (i == nextToConsume) return true;
+    return i - nextToConsume < job.maxItems && inFlightWeight + weightOf(i) <= job.maxWeight;
+  };
+
   auto worker = [&] {
+    std::unique_lock lock(mutex);
     for (;;) {
-      size_t item;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] {
-          return stop || nextToTake >= job.count || nextToTake < nextToConsume + window;
-        });
-        if (stop || nextToTake >= job.count) return;
-        item = nextToTake++;
-      }
+      canTake.wait(lock, [&] { return stop || nextToTake >= job.count || roomFor(nextToTake); });
+      if (stop || nextToTake >= job.count) return;
+      const size_t item = nextToTake++;
+      inFlightWeight += weightOf(item);
+      lock.unlock();
       const bool ok = job.prepare(item);
-      {
-        std::lock_guard lock(mutex);
-        state[item] = ok ? 1 : 2;
-      }
-      changed.notify_all();
+      lock.lock();
+      state[item] = ok ? State::Ready : State::Failed;
+      if (item == nextToConsume) oneReady.notify_one();
     }
   };
 
@@ -73,25 +77,26 @@ bool runOrdered(const OrderedPoolJob& job) {
 
   bool ok = true;
   for (size_t i = 0; ok && i < job.count; ++i) {
-    char result;
+    State result;
     {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return state[i] != 0; });
+      oneReady.wait(lock, [&] { return state[i] != State::Waiting; });
       result = state[i];
     }
-    ok = result == 1 && job.consume(i);
+    ok = result == State::Ready && job.consume(i);
     {
       std::lock_guard lock(mutex);
+      inFlightWeight -= weightOf(i);
       nextToConsume = i + 1;
       if (!ok) stop = true;
     }
-    changed.notify_all();
+    canTake.notify_all();
   }
   {
     std::lock_guard lock(mutex);
     stop = true;
   }
-  changed.notify_all();
+  canTake.notify_all();
   for (std::thread& t : pool) t.join();
   return ok;
 }

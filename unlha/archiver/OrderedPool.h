@@ -1,11 +1,15 @@
 // Runs work items on a pool of threads and hands their results over in the
 // items' order, so the output does not depend on the number of threads.
 //
-// At most `window` items are prepared ahead of the one being consumed, which
-// bounds the memory held by finished but not yet consumed results.
+// Memory stays bounded: an item is started only while the results waiting
+// to be consumed weigh less than `maxWeight` (the caller's measure, e.g. the
+// bytes a result keeps in memory) and fewer than `maxItems` are in flight.
+// The next item to be consumed is always allowed, so a heavy item cannot
+// stall the run.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace ravolk::unlha {
@@ -17,7 +21,10 @@ unsigned poolThreadCount();
 struct OrderedPoolJob {
   size_t count = 0;
   unsigned threads = 1;
-  size_t window = 0;  // 0: four items per thread
+  size_t maxItems = 4096;
+  uint64_t maxWeight = 64u << 20;
+  // Weight of item i while it is in flight (default: 1 each).
+  std::function<uint64_t(size_t)> weight;
   // Prepares item i on a worker thread; returns false to stop the run.
   std::function<bool(size_t)> prepare;
   // Consumes item i on the calling thread, strictly in order 0, 1, 2, ...;

@@ -132,6 +132,13 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
   OrderedPoolJob job;
   job.count = items.size();
   job.threads = threads;
+  // What a waiting member keeps in memory: its data up to the spool limit.
+  job.weight = [&](size_t i) -> uint64_t {
+    const Item& item = *items[i];
+    if (item.change == Change::Keep) return 0;
+    const uint64_t size = static_cast<uint64_t>(item.source->info.st_size);
+    return 4096 + (size < writerOptions.spoolMemoryLimit ? size : writerOptions.spoolMemoryLimit);
+  };
   job.prepare = [&](size_t i) {
     Item& item = *items[i];
     if (item.change == Change::Keep) return true;
