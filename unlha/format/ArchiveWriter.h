@@ -44,8 +44,9 @@ struct WriterOptions {
   size_t spoolMemoryLimit = 4u << 20; // bytes of compressed data kept in memory
 };
 
-// Fills `info` from the host file's lstat: mtime, Unix mode, the read-only
-// bit (no write permission), hidden (name begins with '.'), directory.
+// Fills `info` from the host file's stat (a symbolic link is followed; the
+// caller's walk decides about links): mtime, Unix mode, directory, the
+// read-only bit (no write permission) and hidden (name begins with '.').
 // `storedPath` becomes info.path.
 FormatError describeHostFile(const std::string& hostPath, const std::string& storedPath,
                              NewMember& info);

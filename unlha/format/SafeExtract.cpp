@@ -236,6 +236,15 @@ FormatError ExtractedFile::finish(int64_t mtime, std::optional<uint16_t> unixMod
   if (!error_) {
     int rc = overwrite_ ? ::renameat(dirFd_, temporary_.c_str(), dirFd_, leaf_.c_str())
                         : ::renameat2(dirFd_, temporary_.c_str(), dirFd_, leaf_.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && !overwrite_ && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without RENAME_NOREPLACE: check, then rename.
+      struct stat st {};
+      if (::fstatat(dirFd_, leaf_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+      } else {
+        rc = ::renameat(dirFd_, temporary_.c_str(), dirFd_, leaf_.c_str());
+      }
+    }
     if (rc != 0) error_ = systemError(errno, "cannot create " + hostPath_);
   }
   if (error_) ::unlinkat(dirFd_, temporary_.c_str(), 0);

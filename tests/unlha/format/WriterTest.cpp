@@ -195,6 +195,22 @@ TEST(WriterTest, MethodChoiceAndRoundTrip) {
   }
 }
 
+TEST(WriterTest, Lh4MembersDecode) {
+  // -lh4- is -lh5- with a 4 KiB window and 13 position symbols.
+  const std::string text = textOf(100000);
+  MemorySource source(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  StringSink packed;
+  EncodeResult r = lhEncode(LhMethod{4, 12, 13, 4}, source, packed);
+  ASSERT_TRUE(r.ok);
+  std::string header;
+  ASSERT_FALSE(buildLevel2Header(fileNamed("four"), Method::Lh4, r.packedSize, r.originalSize, r.crc, 'U', header));
+  std::string archive = header + packed.bytes + std::string(1, '\0');
+  auto listing = listArchive(archive);
+  ASSERT_EQ(listing.members.size(), 1u);
+  EXPECT_EQ(listing.members[0].method, Method::Lh4);
+  EXPECT_TRUE(extractMember(archive, 0) == text);
+}
+
 TEST(WriterTest, SpilledMembersAreTheSameBytes) {
   const std::string text = textOf(1 << 20);
   const std::string noise = randomBytes(300000, 3);
