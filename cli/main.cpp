@@ -14,12 +14,13 @@ volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int) { interrupted = 1; }
 
 // The first Ctrl-C asks the run to stop before the next folder; the handler
-// is then reset, so a second one ends the program as usual.
+// is then reset, so a second one ends the program as usual. Interrupted
+// system calls restart, so the folder being archived finishes normally.
 void catchInterrupt() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
 }
 
