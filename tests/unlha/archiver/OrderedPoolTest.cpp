@@ -1,0 +1,83 @@
+#include "unlha/archiver/OrderedPool.h"
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ravolk::unlha {
+namespace {
+
+TEST(OrderedPool, ConsumesInOrderWithinTheWeightBound) {
+  const size_t n = 300;
+  std::vector<int> delayUs(n);
+  std::mt19937 rng(3);
+  for (int& d : delayUs) d = static_cast<int>(rng() % 400);
+  std::vector<uint64_t> weights(n, 10);
+
+  std::atomic<uint64_t> inFlight{0};
+  std::atomic<uint64_t> maxSeen{0};
+  std::vector<size_t> consumed;
+  OrderedPoolJob job;
+  job.count = n;
+  job.threads = 8;
+  job.maxWeight = 100;
+  job.weight = [&](size_t i) { return weights[i]; };
+  job.prepare = [&](size_t i) {
+    const uint64_t now = inFlight += weights[i];
+    uint64_t seen = maxSeen;
+    while (now > seen && !maxSeen.compare_exchange_weak(seen, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs[i]));
+    return true;
+  };
+  job.consume = [&](size_t i) {
+    inFlight -= weights[i];
+    consumed.push_back(i);
+    return true;
+  };
+  ASSERT_TRUE(runOrdered(job));
+  ASSERT_EQ(consumed.size(), n);
+  for (size_t i = 0; i < n; ++i) ASSERT_EQ(consumed[i], i);
+  EXPECT_LE(maxSeen.load(), 100u);
+  EXPECT_GT(maxSeen.load(), 10u) << "items were not prepared side by side";
+}
+
+TEST(OrderedPool, AnItemHeavierThanTheBoundStillRuns) {
+  std::vector<size_t> consumed;
+  OrderedPoolJob job;
+  job.count = 20;
+  job.threads = 4;
+  job.maxWeight = 100;
+  job.weight = [](size_t i) { return i == 7 ? 1000u : 10u; };
+  job.prepare = [](size_t) { return true; };
+  job.consume = [&](size_t i) {
+    consumed.push_back(i);
+    return true;
+  };
+  EXPECT_TRUE(runOrdered(job));
+  EXPECT_EQ(consumed.size(), 20u);
+}
+
+TEST(OrderedPool, FailureStopsBeforeLaterItemsAreConsumed) {
+  for (unsigned threads : {1u, 4u}) {
+    std::vector<size_t> consumed;
+    OrderedPoolJob job;
+    job.count = 100;
+    job.threads = threads;
+    job.prepare = [](size_t i) { return i != 42; };
+    job.consume = [&](size_t i) {
+      consumed.push_back(i);
+      return true;
+    };
+    EXPECT_FALSE(runOrdered(job));
+    ASSERT_EQ(consumed.size(), 42u) << threads << " threads";
+    EXPECT_EQ(consumed.back(), 41u);
+  }
+}
+
+}  // namespace
+}  // namespace ravolk::unlha
