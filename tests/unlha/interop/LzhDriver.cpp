@@ -189,6 +189,9 @@ int fixture(const fs::path& root) {
   writeFile(root / "name with blanks.txt", "blanks\n");
   writeFile(root / "several.dots.in.name.tar.gz", "dots\n");
   writeFile(root / "folder with blanks/x.y.z", text.substr(0, 5000));
+  // A 217-byte name would make a 256-byte header (26 + 5 CRC + 3 + 217 +
+  // 5 mode), whose size byte 0 ends the archive early for libarchive.
+  writeFile(root / (std::string(213, 'n') + ".txt"), "long name\n");
   return 0;
 }
 
