@@ -125,8 +125,8 @@ std::unique_ptr<DriveMap> instancePtr;
 DriveMap& DriveMap::instance() {
   std::lock_guard lock(instanceMutex);
   if (!instancePtr) {
-    const char* spec = std::getenv("RAVOLK_DRIVES");
-    instancePtr = std::make_unique<DriveMap>(fromSpec(spec ? spec : ""));
+    const char* drives = std::getenv("RAVOLK_DRIVES");
+    instancePtr = std::make_unique<DriveMap>(fromSpec(drives ? drives : ""));
     instancePtr->initCurrent();
   }
   return *instancePtr;
@@ -136,15 +136,15 @@ void DriveMap::reset() {
   std::lock_guard lock(instanceMutex);
   if (!instancePtr) return;
   // Rebuilt in place, so references handed out earlier stay valid.
-  const char* spec = std::getenv("RAVOLK_DRIVES");
-  *instancePtr = fromSpec(spec ? spec : "");
+  const char* drives = std::getenv("RAVOLK_DRIVES");
+  *instancePtr = fromSpec(drives ? drives : "");
   instancePtr->initCurrent();
 }
 
-DriveMap DriveMap::fromSpec(const std::string& spec) {
+DriveMap DriveMap::fromSpec(const std::string& text) {
   std::vector<Drive> drives;
   bool valid = true;
-  for (auto entry : split(spec, ';')) {
+  for (auto entry : split(text, ';')) {
     const auto first = entry.find_first_not_of(" \t");
     if (first == std::string::npos) continue;
     entry = entry.substr(first, entry.find_last_not_of(" \t") - first + 1);

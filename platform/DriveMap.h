@@ -30,7 +30,7 @@ class DriveMap {
   static void reset();  // rebuilds the instance in place
 
   // Parses "C=/;D=/media/usb". Letters are case-insensitive; later entries
-  // win; empty entries are passed over. An empty spec, or one with an entry
+  // win; empty entries are passed over. An empty text, or one with an entry
   // that is not "<letter>=<absolute folder>", gives the default map (C: = "/").
   static DriveMap fromSpec(const std::string& spec);
 

@@ -23,7 +23,7 @@ std::string lettersAndRoots(const DriveMap& map) {
 
 TEST(DriveMapSpec, ParsesLettersRootsAndFallsBackToDefault) {
   struct Case {
-    const char* spec;
+    const char* text;
     const char* expected;
   } cases[] = {
       {"", "C=/;"},
@@ -41,7 +41,7 @@ TEST(DriveMapSpec, ParsesLettersRootsAndFallsBackToDefault) {
       {"1=/x", "C=/;"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(lettersAndRoots(DriveMap::fromSpec(c.spec)), c.expected) << c.spec;
+    EXPECT_EQ(lettersAndRoots(DriveMap::fromSpec(c.text)), c.expected) << c.text;
 }
 
 TEST(DriveMapSpec, HostPathsToWindowsChooseTheLongestRoot) {

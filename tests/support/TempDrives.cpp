@@ -16,8 +16,8 @@ TempDrives::TempDrives() {
   savedCwd_ = std::filesystem::current_path().string();
   makeHostFolders(root('C'));
   makeHostFolders(root('D'));
-  const std::string spec = "C=" + root('C') + ";D=" + root('D') + ";E=" + root('E');
-  ::setenv("RAVOLK_DRIVES", spec.c_str(), 1);
+  const std::string drives = "C=" + root('C') + ";D=" + root('D') + ";E=" + root('E');
+  ::setenv("RAVOLK_DRIVES", drives.c_str(), 1);
   platform::DriveMap::reset();
 }
 
