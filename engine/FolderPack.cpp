@@ -147,8 +147,8 @@ int16_t Folder_Pack(const std::string& source, const std::string& output, basRav
     auto& drives = platform::DriveMap::instance();
     const std::string remembered = drives.currentDirectory();
     if (!enterFolder(source)) {
-      // The folder vanished since the check: a relative file specification
-      // would then name another folder's files, so the library is not asked.
+      // The folder vanished since the check: the relative wildcard would
+      // then name another folder's files, so the library is not asked.
       messages.message(kFolderMissing);
     } else {
       log.Log_Add("[ " + displayName + " ]");

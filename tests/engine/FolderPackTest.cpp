@@ -128,7 +128,7 @@ TEST_F(FolderPackTest, RefusedByTheChecks) {
   EXPECT_TRUE(fake.calls().empty());
 }
 
-TEST_F(FolderPackTest, JibunGivesAnAbsoluteSpecificationFromTheSourceFolder) {
+TEST_F(FolderPackTest, JibunGivesAnAbsoluteWildcardCalledFromTheSourceFolder) {
   module.Settings.Jibun = 1;
   module.Settings.UCase = kFalse;
   EXPECT_EQ(pack(kSource), kPackDone);
