@@ -99,6 +99,10 @@ TEST(NameUCase, UpperCasesAllButTheKeptRanges) {
       {"ß", "ß"},                    // no single upper-case form
       {"ひらがなｶﾀｶﾅ漢字123-_", "ひらがなｶﾀｶﾅ漢字123-_"},
       {"a\xff" "b", "A\xff" "B"},    // bytes that are not UTF-8 pass through
+      {"\xc0\xaf" "x", "\xc0\xaf" "X"},          // overlong form
+      {"\xed\xa0\x80" "x", "\xed\xa0\x80" "X"},  // encoded surrogate
+      {"x\xe3\x81", "X\xe3\x81"},              // cut-off sequence at the end
+      {"ⱥ𐐨", "Ⱥ𐐀"},                           // upper form of another length; beyond U+FFFF
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Name_UCase(c.in), c.out) << c.in;
