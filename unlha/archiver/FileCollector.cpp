@@ -42,7 +42,10 @@ class Walker {
   static std::string displayOf(const std::string& folder) { return folder.empty() ? "." : folder; }
 
   bool excluded(const std::string& name, const std::string& stored) const {
-    for (const std::string& wild : options_.excludes) {
+    for (std::string wild : options_.excludes) {
+      for (char& c : wild) {
+        if (c == '\\') c = '/';  // stored paths use '/'
+      }
       if (wildcardMatch(wild, name) || wildcardMatch(wild, stored)) return true;
     }
     return false;

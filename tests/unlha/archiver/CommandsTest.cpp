@@ -176,6 +176,28 @@ TEST_F(Commands, MissingThingsAreClearErrors) {
   EXPECT_EQ(folderNames(out), std::vector<std::string>{});
 }
 
+TEST_F(Commands, ArchiveAndTemporaryFileInsideTheSourceAreNeverAdded) {
+  // Archive and work folder both inside the folder being archived.
+  for (int round = 0; round < 2; ++round) {
+    writeHostFile(src + "/changed.txt", std::to_string(round));
+    setMtime(src + "/changed.txt", 1000000000 + round * 100);
+    const auto r = run("u -xr \"-w" + src + "/sub\" " + src + "/IN.LZH *");
+    ASSERT_EQ(r.code, 0) << r.report;
+  }
+  const std::vector<std::string> paths = test::memberPaths(src + "/IN.LZH");
+  EXPECT_EQ(paths, (std::vector<std::string>{"a.txt", "changed.txt", "sub", "sub/b.bin",
+                                             "sub/empty.txt"}));
+  EXPECT_EQ(folderNames(src + "/sub"), (std::vector<std::string>{"b.bin", "empty.txt"}));
+}
+
+TEST_F(Commands, ExclusionsMatchNamesAndStoredPaths) {
+  writeHostFile(src + "/sub/PAGEFILE.SYS", "swap");
+  writeHostFile(src + "/win386.swp", "swap");
+  const auto r = run("a -xr -jxPAGEFILE.SYS -jxWIN386.SWP -jxsub\\*.bin " + archive + " *");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(test::memberPaths(archive), (std::vector<std::string>{"a.txt", "sub", "sub/empty.txt"}));
+}
+
 TEST_F(Commands, FailureAfterTheTemporaryFileIsMadeRemovesIt) {
   ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
   const std::string before = readHostFile(archive);

@@ -65,8 +65,9 @@ class InterruptedRun : public ::testing::Test {
 
   // Starts an update, waits until its temporary archive holds `bytes`
   // bytes, and sends the signal. Returns the wait status.
-  int interruptAt(long long bytes, int signal) {
-    const pid_t pid = startTool(src, {"u", "-xr", "-o7", "-w" + work, archive, "*"});
+  int interruptAt(long long bytes, int signal, const std::string& target = "") {
+    const pid_t pid =
+        startTool(src, {"u", "-xr", "-o7", "-w" + work, target.empty() ? archive : target, "*"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (tempFileSize(work) < bytes && std::chrono::steady_clock::now() < deadline) {
       int status;
@@ -93,6 +94,12 @@ TEST_F(InterruptedRun, KilledAtSeveralPointsLeavesTheOldArchiveIntact) {
     for (const std::string& name : folderNames(work)) ::unlink((work + "/" + name).c_str());
   }
   EXPECT_EQ(test::memberPaths(archive), std::vector<std::string>{"first.txt"});
+}
+
+TEST_F(InterruptedRun, KilledWhileMakingANewArchiveLeavesNoArchive) {
+  const int status = interruptAt(600000, SIGKILL, out + "/NEW.LZH");
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(folderNames(out), std::vector<std::string>{"A.LZH"});
 }
 
 TEST_F(InterruptedRun, TerminatedRunAlsoRemovesItsTemporaryFile) {
