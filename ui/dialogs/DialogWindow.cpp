@@ -13,6 +13,8 @@ namespace ravolk::ui {
 DialogWindow::DialogWindow(QWidget* parent, int helpContext)
     : QDialog(parent), helpContext_(helpContext) {
   setModal(true);
+  // The design font; the user's font is applied over it when the dialog loads.
+  setFont(designFont());
 }
 
 QPushButton* DialogWindow::makeButton(QWidget* parent, const QString& caption) {
