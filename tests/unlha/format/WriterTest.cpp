@@ -2,6 +2,8 @@
 // and carrying members over unchanged.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <random>
 
 #include "tests/unlha/format/ArchiveBytes.h"
@@ -245,6 +247,20 @@ TEST(WriterTest, CopiedMembersAreByteForByte) {
   std::string raw;
   ASSERT_FALSE(reader->rawHeader(members[2], raw));
   EXPECT_EQ(raw, original.substr(members[2].headerOffset, members[2].headerSize));
+}
+
+TEST(WriterTest, AFullDiskIsReportedAsSuch) {
+  // The archiver turns NoSpace into its "no room" result, so the kind must
+  // survive the buffering in FileSink and the copy from the spool.
+  int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  FileSink sink(fd, "/dev/full");
+  ArchiveWriter writer(sink);
+  PreparedMember prepared;
+  ASSERT_FALSE(prepareBytes(fileNamed("big"), randomBytes(300000), {}, prepared));
+  FormatError e = writer.add(prepared);
+  EXPECT_EQ(e.kind, ErrorKind::NoSpace) << e.message;
+  EXPECT_EQ(sink.close().kind, ErrorKind::NoSpace);
 }
 
 TEST(WriterTest, NothingAfterFinish) {
