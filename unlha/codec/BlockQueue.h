@@ -22,6 +22,8 @@ class BlockQueue {
   // the data (up to kMaxMatch of them, ending at the data's end).
   void finish(const uint8_t* tail, size_t tailSize);
 
+  const LhMethod& method() const { return method_; }
+
  private:
   void writeSome();
   void writeBlock(const Token* tokens, size_t count);

@@ -12,8 +12,8 @@ constexpr uint32_t kFarShortMatch = 4096;
 
 ParserTuning parserTuning(const LhMethod& method) {
   switch (method.level) {
-    case 6: return {16, 256, 32, 256, 256, false};
-    case 7: return {16, 256, 32, 256, 256, false};
+    case 6: return {16, 24, 0, 0, 128, true};
+    case 7: return {16, 32, 0, 0, 128, true};
     default: return {15, 48, 8, 32, 128, false};
   }
 }

@@ -29,7 +29,8 @@ MatchFinder::MatchFinder(int dictBits, int hashBits, size_t lookahead, ByteSourc
       // the 8-byte compares and hash loads at the end.
       buf_(dictSize_ + lookahead + 2 * kReadChunk + 16),
       head_(size_t{1} << hashBits, 0),
-      prev_(dictSize_, 0) {}
+      prev_(dictSize_, 0),
+      head3_(size_t{1} << kHash3Bits, 0) {}
 
 uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
   uint32_t delta = 0;
@@ -63,68 +64,63 @@ uint32_t MatchFinder::rebase() {
   const uint32_t d = base_ - kStart;
   for (uint32_t& v : head_) v = v >= base_ ? v - d : 0;
   for (uint32_t& v : prev_) v = v >= base_ ? v - d : 0;
+  for (uint32_t& v : head3_) v = v >= base_ ? v - d : 0;
   base_ -= d;
   end_ -= d;
   return d;
 }
 
-int MatchFinder::longest(uint32_t pos, int maxChain, int nice, uint32_t& offset) {
-  const uint32_t h = hash(pos);
-  uint32_t cand = head_[h];
-  prev_[pos & mask_] = cand;
-  head_[h] = pos;
-
+// Reports each candidate that is longer than all nearer ones, as
+// onMatch(length, candidate); stops when onMatch returns false.
+template <typename OnMatch>
+void MatchFinder::walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch) {
+  uint32_t near3, cand;
+  insertHeads(pos, near3, cand);
   const int limit = limitAt(pos);
   if (nice > limit) nice = limit;
   const uint32_t minPos = pos - dictSize_;
   const uint8_t* s = at(pos);
   int best = kMinMatch - 1;
-  uint32_t bestPos = 0;
-  while (cand >= minPos && cand != 0 && maxChain-- > 0) {
+
+  // The nearest 3-byte match first: chains only hold 4-byte agreements.
+  if (near3 >= minPos && near3 < pos) {
+    const int len = matchLength(s, at(near3), limit);
+    if (len >= kMinMatch) {
+      best = len;
+      if (!onMatch(len, near3) || len >= nice) return;
+    }
+  }
+  while (cand >= minPos && maxChain-- > 0) {
     const uint8_t* c = at(cand);
     if (c[best] == s[best] && c[0] == s[0]) {
       const int len = matchLength(s, c, limit);
       if (len > best) {
         best = len;
-        bestPos = cand;
-        if (len >= nice) break;
+        if (!onMatch(len, cand) || len >= nice) return;
       }
     }
     const uint32_t next = prev_[cand & mask_];
-    if (next >= cand) break;  // the slot was reused by a later position
+    if (next >= cand) return;  // the slot was reused by a later position
     cand = next;
   }
-  if (bestPos == 0) return 0;
-  offset = pos - bestPos - 1;
+}
+
+int MatchFinder::longest(uint32_t pos, int maxChain, int nice, uint32_t& offset) {
+  int best = 0;
+  walk(pos, maxChain, nice, [&](int len, uint32_t cand) {
+    best = len;
+    offset = pos - cand - 1;
+    return true;
+  });
   return best;
 }
 
 int MatchFinder::all(uint32_t pos, int maxChain, int nice, Match* out) {
-  const uint32_t h = hash(pos);
-  uint32_t cand = head_[h];
-  prev_[pos & mask_] = cand;
-  head_[h] = pos;
-
-  const int limit = limitAt(pos);
-  if (nice > limit) nice = limit;
-  const uint32_t minPos = pos - dictSize_;
-  const uint8_t* s = at(pos);
-  int best = kMinMatch - 1;
   int n = 0;
-  while (cand >= minPos && cand != 0 && maxChain-- > 0) {
-    const uint8_t* c = at(cand);
-    if (c[best] == s[best] && c[0] == s[0]) {
-      const int len = matchLength(s, c, limit);
-      if (len > best) {
-        best = len;
-        out[n++] = Match{len, pos - cand - 1};
-        if (len >= nice) break;
-      }
-    }
-    const uint32_t next = prev_[cand & mask_];
-    if (next >= cand) break;
-    cand = next;
-  }
+  walk(pos, maxChain, nice, [&](int len, uint32_t cand) {
+    out[n++] = Match{len, pos - cand - 1};
+    return true;
+  });
   return n;
 }
 

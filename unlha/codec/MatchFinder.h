@@ -2,7 +2,10 @@
 //
 // Positions are absolute (they start past one dictionary so that 0 can mean
 // "none" and can never be within reach), and the window keeps a dictionary
-// of history behind the current position. The chains index a 3-byte hash.
+// of history behind the current position. The chains link positions of
+// equal 4-byte hash, so that a walk does not waste its steps on the many
+// places where only three bytes agree; the nearest 3-byte match comes from
+// a table of its own.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +40,12 @@ class MatchFinder {
 
   // Adds pos to its chain (needs three bytes at pos).
   void insert(uint32_t pos) {
-    const uint32_t h = hash(pos);
+    uint32_t v;
+    std::memcpy(&v, at(pos), 4);
+    const uint32_t h = hash4(v);
     prev_[pos & mask_] = head_[h];
     head_[h] = pos;
+    head3_[hash3(v)] = pos;
   }
 
   // Adds pos to its chain and returns the longest earlier match (0 if none
@@ -55,11 +61,22 @@ class MatchFinder {
  private:
   static constexpr uint32_t kStart = (1u << 16) + 1;  // beyond any dictionary
 
-  uint32_t hash(uint32_t pos) const {
+  uint32_t hash4(uint32_t v) const { return (v * 0x9E3779B1u) >> (32 - hashBits_); }
+  static uint32_t hash3(uint32_t v) { return ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - kHash3Bits); }
+  // Inserts pos and gives the heads of its two chains (before pos).
+  void insertHeads(uint32_t pos, uint32_t& near3, uint32_t& chain) {
     uint32_t v;
     std::memcpy(&v, at(pos), 4);
-    return ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - hashBits_);
+    const uint32_t h = hash4(v), h3 = hash3(v);
+    chain = head_[h];
+    near3 = head3_[h3];
+    prev_[pos & mask_] = chain;
+    head_[h] = pos;
+    head3_[h3] = pos;
   }
+  template <typename OnMatch>
+  void walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch);
+  static constexpr int kHash3Bits = 12;
   int limitAt(uint32_t pos) const {
     const uint32_t left = end_ - pos;
     return left < static_cast<uint32_t>(kMaxMatch) ? static_cast<int>(left) : kMaxMatch;
@@ -70,7 +87,7 @@ class MatchFinder {
   int hashBits_;
   ByteSource& in_;
   std::vector<uint8_t> buf_;
-  std::vector<uint32_t> head_, prev_;
+  std::vector<uint32_t> head_, prev_, head3_;
   uint32_t base_ = kStart;  // position of buf_[0]
   uint32_t end_ = kStart;
   bool ended_ = false;
