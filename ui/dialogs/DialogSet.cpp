@@ -86,6 +86,14 @@ void DialogSet::unload(DialogId id) {
   Impl& d = *impl_;
   DialogWindow* window = d.loaded(id);
   if (!window) return;
+  // An open help viewer outlives the dialog it was opened from.
+  if (d.help && d.help->parentWidget() == window) {
+    const bool visible = d.help->isVisible();
+    const QRect geometry = d.help->geometry();
+    d.help->setParent(d.owner, Qt::Window);
+    d.help->setGeometry(geometry);
+    if (visible) d.help->show();
+  }
   switch (id) {
     case DialogId::Option: d.option->Form_QueryUnload(); break;
     case DialogId::Default: d.defaults->Form_QueryUnload(); break;

@@ -131,8 +131,13 @@ class AboutHelpTest : public QObject {
       // The viewer belongs to the modal dialog, so it can be used beside it.
       QCOMPARE(viewer()->parentWidget(), d);
       QVERIFY(viewer()->isWindow());
-      static_cast<ui::frmOption*>(d)->btnCancel->click();
+      d->close();
     });
+    // The dialog is gone; the help it opened stays.
+    QVERIFY(!set_->isLoaded(DialogId::Option));
+    QVERIFY(viewer());
+    QVERIFY(viewer()->isVisible());
+    QCOMPARE(viewer()->currentTopic(), 10000);
   }
 
   void helpFileIsInstalledBesideTheProgram() {
