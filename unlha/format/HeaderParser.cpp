@@ -37,7 +37,16 @@ FormatError readInto(ArchiveInput& input, uint64_t offset, size_t size, std::str
 
 const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
+// The fuzz build accepts any checksum and header CRC, so that mutated
+// headers reach the code behind those checks.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr bool kCheckHeaderSums = false;
+#else
+constexpr bool kCheckHeaderSums = true;
+#endif
+
 bool checksumMatches(const std::string& header, size_t headerLength) {
+  if (!kCheckHeaderSums) return true;
   unsigned sum = 0;
   for (size_t i = 2; i < headerLength; ++i) sum += uint8_t(header[i]);
   return uint8_t(sum) == uint8_t(header[1]);
@@ -113,7 +122,7 @@ FormatError parseExtensions(const std::string& header, size_t pos, uint64_t firs
 }
 
 FormatError checkHeaderCrc(std::string header, const Extensions& ext, uint64_t headerOffset) {
-  if (!ext.crcField) return {};
+  if (!ext.crcField || !kCheckHeaderSums) return {};
   size_t at = *ext.crcField;
   uint16_t stored = getLe16(bytes(header) + at);
   header[at] = 0;

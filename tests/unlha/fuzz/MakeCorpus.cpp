@@ -88,5 +88,12 @@ int main(int argc, char** argv) {
   save(folder, "level3.lzh",
        test::level3Header("-lh0-", 9, 9, 1600000000, crc, 'U', {test::crcExt(), Ext{0x01, "e.txt"}}) + data +
            std::string(1, '\0'));
+  // Without ext 0x00 nothing guards the header, so mutations stay valid.
+  save(folder, "level2-no-crc.lzh",
+       test::level2Header("-lh0-", 9, 9, 1600000000, crc, 'U', {Ext{0x01, "f.txt"}, Ext{0x02, "g\xFF"}}) +
+           data + std::string(1, '\0'));
+  save(folder, "level1-no-crc.lzh",
+       test::level1Header("-lh0-", 9, 9, dos, "h.txt", crc, 'U', {Ext{0x02, "i\xFF"}, Ext{0x54, mtime}}) + data +
+           std::string(1, '\0'));
   return 0;
 }

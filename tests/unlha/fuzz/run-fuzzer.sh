@@ -21,6 +21,7 @@ fi
 if (( rebuild )); then
   clang++ -std=c++20 -O1 -g -pthread -I"$src" \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
     "${sources[@]}" -o "$fuzzer.new"
   mv "$fuzzer.new" "$fuzzer"
 fi
