@@ -9,6 +9,8 @@
 #include "ui/controls/Twips.h"
 #include "ui/dialogs/HelpViewer.h"
 #include "ui/dialogs/frmAbout.h"
+#include "ui/controls/FolderList.h"
+#include "ui/dialogs/frmDefault.h"
 #include "ui/dialogs/frmOption.h"
 
 using namespace ravolk;
@@ -125,7 +127,7 @@ class AboutHelpTest : public QObject {
   void f1InADialogOpensItsTopic() {
     whileShown(*set_, DialogId::Option, [&] {
       QWidget* d = set_->dialog(DialogId::Option);
-      QTest::keyClick(d, Qt::Key_F1);
+      QTest::keyClick(static_cast<ui::frmOption*>(d)->chkHiddn, Qt::Key_F1);  // from a control
       QVERIFY(viewer());
       QCOMPARE(viewer()->currentTopic(), 10000);
       // The viewer belongs to the modal dialog, so it can be used beside it.
@@ -145,6 +147,16 @@ class AboutHelpTest : public QObject {
     plain.showHelpTopic(nullptr, 7000);
     QVERIFY(plain.helpWindow());
     QCOMPARE(static_cast<ui::HelpViewer*>(plain.helpWindow())->currentTopic(), 7000);
+  }
+
+  void f1FromAFolderListOpensTheDefaultTopic() {
+    whileShown(*set_, DialogId::Default, [&] {
+      auto* d = static_cast<ui::frmDefault*>(set_->dialog(DialogId::Default));
+      QTest::keyClick(d->dlbDirOut, Qt::Key_F1);
+      QVERIFY(viewer());
+      QCOMPARE(viewer()->currentTopic(), 11000);
+      d->btnCancel->click();
+    });
   }
 
   void missingHelpFileShowsNothing() {
