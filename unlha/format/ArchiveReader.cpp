@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "unlha/format/FileIo.h"
 #include "unlha/format/HeaderParser.h"
 
 namespace ravolk::unlha {
@@ -106,7 +107,9 @@ class CrcSink : public ByteSink {
 
 FormatError ioError() { return makeError(ErrorKind::Io, "cannot read the archive"); }
 
-FormatError sinkError(const Member& m) {
+FormatError sinkError(const Member& m, const ByteSink& out) {
+  if (auto* checked = dynamic_cast<const CheckedSink*>(&out); checked && checked->error())
+    return checked->error();
   return makeError(ErrorKind::Io, "cannot write the data of " + m.path);
 }
 
@@ -204,7 +207,7 @@ ExtractResult ArchiveReader::extract(const Member& member, ByteSink& out) {
         return result;
       }
       if (!sink.write(buf, n)) {
-        result.error = sinkError(member);
+        result.error = sinkError(member, out);
         return result;
       }
       offset += n;
@@ -221,7 +224,7 @@ ExtractResult ArchiveReader::extract(const Member& member, ByteSink& out) {
     DecodeResult decoded = lhDecode(method, source, member.packedSize, member.originalSize, sink);
     result.bytesWritten = sink.count;
     if (source.failed) result.error = ioError();
-    else if (sink.refused) result.error = sinkError(member);
+    else if (sink.refused) result.error = sinkError(member, out);
     else if (!decoded.ok)
       result.error = makeError(ErrorKind::Corrupt, "the data of " + member.path + " is damaged: " + decoded.error);
     if (result.error) return result;
@@ -245,7 +248,7 @@ FormatError ArchiveReader::copyRaw(const Member& member, ByteSink& out) {
   while (total > 0) {
     size_t n = size_t(std::min<uint64_t>(total, kChunk));
     if (input_->readAt(offset, buf, n) != int64_t(n)) return ioError();
-    if (!out.write(buf, n)) return sinkError(member);
+    if (!out.write(buf, n)) return sinkError(member, out);
     offset += n;
     total -= n;
   }

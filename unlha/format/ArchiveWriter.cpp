@@ -302,8 +302,8 @@ FormatError ArchiveWriter::write(const void* data, size_t size) {
 
 FormatError ArchiveWriter::preferSinkError(FormatError e) const {
   if (!e) return e;
-  // A file sink knows why a write failed (a full disk, for one).
-  if (auto* file = dynamic_cast<FileSink*>(&out_); file && file->error()) return file->error();
+  // A checked sink knows why a write failed (a full disk, for one).
+  if (auto* checked = dynamic_cast<CheckedSink*>(&out_); checked && checked->error()) return checked->error();
   return e;
 }
 

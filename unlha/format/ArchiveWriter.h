@@ -117,7 +117,7 @@ class ArchiveWriter {
 
  private:
   FormatError write(const void* data, size_t size);
-  FormatError preferSinkError(FormatError e) const;
+  FormatError preferSinkError(FormatError e) const;  // the sink's own reason, if it has one
   ByteSink& out_;
   uint64_t written_ = 0;
   bool finished_ = false;

@@ -55,10 +55,10 @@ FileSink::~FileSink() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool FileSink::flush() {
+bool FileSink::writeAll(const char* data, size_t size) {
   size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(fd_, data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       error_ = systemError(errno, "cannot write", name_);
@@ -66,22 +66,20 @@ bool FileSink::flush() {
     }
     done += size_t(n);
   }
-  buffer_.clear();
   return true;
+}
+
+bool FileSink::flush() {
+  bool ok = writeAll(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return ok;
 }
 
 bool FileSink::write(const uint8_t* data, size_t size) {
   if (error_ || fd_ < 0) return false;
-  if (buffer_.size() + size > kSinkBuffer) {
-    if (!flush()) return false;
-    if (size >= kSinkBuffer) {
-      buffer_.assign(reinterpret_cast<const char*>(data), size);
-      bool ok = flush();
-      buffer_.shrink_to_fit();
-      buffer_.reserve(kSinkBuffer);
-      return ok;
-    }
-  }
+  if (buffer_.size() + size > kSinkBuffer && !flush()) return false;
+  // Large blocks go straight through rather than via the buffer.
+  if (size >= kSinkBuffer) return writeAll(reinterpret_cast<const char*>(data), size);
   buffer_.append(reinterpret_cast<const char*>(data), size);
   return true;
 }

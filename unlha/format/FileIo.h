@@ -33,8 +33,14 @@ class FileSource : public CheckedSource {
   FormatError error_;
 };
 
+// A sink that can tell why it refused bytes (a full disk, for one).
+class CheckedSink : public ByteSink {
+ public:
+  virtual FormatError error() const = 0;
+};
+
 // Writes to a descriptor; remembers the first error for error().
-class FileSink : public ByteSink {
+class FileSink : public CheckedSink {
  public:
   // Creates or truncates a host file (mode 0666 before umask).
   static std::unique_ptr<FileSink> create(const std::string& hostPath, FormatError* error);
@@ -44,10 +50,11 @@ class FileSink : public ByteSink {
   bool write(const uint8_t* data, size_t size) override;
   // Flushes buffered bytes, fsyncs and closes. The sink is unusable after.
   FormatError close();
-  const FormatError& error() const { return error_; }
+  FormatError error() const override { return error_; }
 
  private:
   bool flush();
+  bool writeAll(const char* data, size_t size);
   int fd_;
   std::string name_;
   std::string buffer_;

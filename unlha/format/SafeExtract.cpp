@@ -196,10 +196,10 @@ ExtractedFile::~ExtractedFile() {
   ::close(dirFd_);
 }
 
-bool ExtractedFile::flush() {
+bool ExtractedFile::writeAll(const char* data, size_t size) {
   size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(fd_, data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       error_ = systemError(errno, "cannot write " + hostPath_);
@@ -207,19 +207,19 @@ bool ExtractedFile::flush() {
     }
     done += size_t(n);
   }
-  buffer_.clear();
   return true;
+}
+
+bool ExtractedFile::flush() {
+  bool ok = writeAll(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return ok;
 }
 
 bool ExtractedFile::write(const uint8_t* data, size_t size) {
   if (fd_ < 0 || error_) return false;
   if (buffer_.size() + size > kFileBuffer && !flush()) return false;
-  if (size >= kFileBuffer) {
-    buffer_.assign(reinterpret_cast<const char*>(data), size);
-    bool ok = flush();
-    buffer_.shrink_to_fit();
-    return ok;
-  }
+  if (size >= kFileBuffer) return writeAll(reinterpret_cast<const char*>(data), size);
   buffer_.append(reinterpret_cast<const char*>(data), size);
   return true;
 }

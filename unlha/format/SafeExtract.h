@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "unlha/codec/LhCodec.h"
+#include "unlha/format/FileIo.h"
 #include "unlha/format/FormatError.h"
 
 namespace ravolk::unlha {
@@ -29,10 +29,11 @@ std::optional<std::vector<std::string>> safeMemberComponents(const std::string& 
 // and close it. The data goes to a temporary name in the same folder and
 // finish() renames it into place, so an existing file is replaced only by
 // a complete one; dropping it unfinished removes the partial file.
-class ExtractedFile : public ByteSink {
+class ExtractedFile : public CheckedSink {
  public:
   ~ExtractedFile() override;
   bool write(const uint8_t* data, size_t size) override;
+  FormatError error() const override { return error_; }
   // Sets the modification time (and mode when given), closes the file.
   FormatError finish(int64_t mtime, std::optional<uint16_t> unixMode);
   // Closes and removes the partial file (a failed CRC, for example).
@@ -43,6 +44,7 @@ class ExtractedFile : public ByteSink {
   friend class ExtractTarget;
   ExtractedFile(int dirFd, std::string leaf, int fd, std::string hostPath);
   bool flush();
+  bool writeAll(const char* data, size_t size);
   int dirFd_;
   std::string leaf_;
   std::string temporary_;  // name written to until finish() renames it

@@ -261,6 +261,14 @@ TEST(WriterTest, AFullDiskIsReportedAsSuch) {
   FormatError e = writer.add(prepared);
   EXPECT_EQ(e.kind, ErrorKind::NoSpace) << e.message;
   EXPECT_EQ(sink.close().kind, ErrorKind::NoSpace);
+
+  // The same when extracting onto a full disk.
+  std::string archive = archiveOf({{fileNamed("big"), randomBytes(300000)}});
+  auto reader = test::readerOf(archive);
+  Member m;
+  ASSERT_TRUE(reader->next(m));
+  FileSink full(::open("/dev/full", O_WRONLY | O_CLOEXEC), "/dev/full");
+  EXPECT_EQ(reader->extract(m, full).error.kind, ErrorKind::NoSpace);
 }
 
 TEST(WriterTest, NothingAfterFinish) {
