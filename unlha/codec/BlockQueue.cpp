@@ -1,6 +1,7 @@
 #include "unlha/codec/BlockQueue.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ravolk::unlha::lh {
 namespace {
@@ -11,6 +12,27 @@ namespace {
 constexpr size_t kHoldBack = 256;
 // A last block shorter than this may be refused by libarchive.
 constexpr uint64_t kMinLastBlockBits = 64;
+
+// Bits a block of these counts takes, near enough to compare cuts: the
+// entropy of its symbols, the positions' extra bits, and about four bits per
+// code length sent.
+double estimatedBits(const BlockStats& s, int np) {
+  auto entropy = [](const uint32_t* f, int n, int& used) {
+    double total = 0, sum = 0;
+    used = 0;
+    for (int i = 0; i < n; ++i) {
+      if (!f[i]) continue;
+      ++used;
+      total += f[i];
+      sum += f[i] * std::log2(static_cast<double>(f[i]));
+    }
+    return total > 0 ? total * std::log2(total) - sum : 0.0;
+  };
+  int cUsed, pUsed;
+  double bits = entropy(s.c, kNC, cUsed) + entropy(s.p, np, pUsed);
+  for (int p = 2; p < np; ++p) bits += static_cast<double>(s.p[p]) * (p - 1);
+  return bits + 4.0 * (cUsed + pUsed) + 100;
+}
 
 }  // namespace
 
@@ -24,21 +46,34 @@ void BlockQueue::writeBlock(const Token* tokens, size_t count) {
 }
 
 // The buffer is full: write its first part. A shorter block pays when the
-// statistics change inside the buffer; try a few cut points.
+// statistics change inside the buffer, so every cut at a sixteenth is
+// priced (from running counts, without another pass over the tokens).
 void BlockQueue::writeSome() {
+  constexpr size_t kParts = 16;
   const size_t n = tokens_.size();
   const Token* t = tokens_.data();
-  size_t cut = n - kHoldBack;
-  uint64_t bestBits = BlockPlan(method_, t, n).bits();
-  for (size_t k = 1; k < 8; ++k) {
-    const size_t at = n * k / 8;
-    const uint64_t bits = BlockPlan(method_, t, at).bits() + BlockPlan(method_, t + at, n - at).bits();
+  BlockStats upTo[kParts + 1];
+  for (size_t k = 1; k <= kParts; ++k) {
+    upTo[k] = upTo[k - 1];
+    upTo[k].add(t + n * (k - 1) / kParts, n * k / kParts - n * (k - 1) / kParts);
+  }
+  const int np = method_.np;
+  size_t best = 0;  // 0: no cut pays, write all but the held-back tokens
+  double bestBits = estimatedBits(upTo[kParts], np);
+  for (size_t k = 1; k < kParts; ++k) {
+    const double bits = estimatedBits(upTo[k], np) + estimatedBits(upTo[kParts].minus(upTo[k]), np);
     if (bits < bestBits) {
       bestBits = bits;
-      cut = at;
+      best = k;
     }
   }
-  writeBlock(t, cut);
+  const size_t cut = best ? n * best / kParts : n - kHoldBack;
+  if (best) {
+    BlockPlan(method_, upTo[best], t, cut).write(out_);
+    ++blocksWritten_;
+  } else {
+    writeBlock(t, cut);
+  }
   tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(cut));
 }
 

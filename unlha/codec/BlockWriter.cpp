@@ -28,13 +28,28 @@ int zeroRunAfterThird(const uint8_t* lengths, int n) {
 
 }  // namespace
 
+BlockStats BlockStats::minus(const BlockStats& other) const {
+  BlockStats d;
+  for (int i = 0; i < kNC; ++i) d.c[i] = c[i] - other.c[i];
+  for (int i = 0; i < kMaxNP; ++i) d.p[i] = p[i] - other.p[i];
+  return d;
+}
+
+namespace {
+BlockStats statsOf(const Token* tokens, size_t count) {
+  BlockStats s;
+  s.add(tokens, count);
+  return s;
+}
+}  // namespace
+
 BlockPlan::BlockPlan(const LhMethod& method, const Token* tokens, size_t count)
+    : BlockPlan(method, statsOf(tokens, count), tokens, count) {}
+
+BlockPlan::BlockPlan(const LhMethod& method, const BlockStats& stats, const Token* tokens, size_t count)
     : method_(method), tokens_(tokens), count_(count) {
-  uint32_t cFreq[kNC] = {}, pFreq[kMaxNP] = {};
-  for (size_t i = 0; i < count; ++i) {
-    ++cFreq[tokens[i].symbol];
-    if (tokens[i].symbol >= 256) ++pFreq[positionSymbol(tokens[i].offset)];
-  }
+  const uint32_t* cFreq = stats.c;
+  const uint32_t* pFreq = stats.p;
   const int np = method.np;
 
   cUsed_ = buildCodeLengths(cFreq, kNC, kMaxCodeLen, cLen_);

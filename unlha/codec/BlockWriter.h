@@ -22,10 +22,27 @@ inline Token matchToken(int length, uint32_t offset) {
   return {static_cast<uint16_t>(matchSymbol(length)), static_cast<uint16_t>(offset)};
 }
 
+// Symbol counts of a run of tokens.
+struct BlockStats {
+  uint32_t c[kNC] = {};
+  uint32_t p[kMaxNP] = {};
+
+  void add(const Token& t) {
+    ++c[t.symbol];
+    if (t.symbol >= 256) ++p[positionSymbol(t.offset)];
+  }
+  void add(const Token* tokens, size_t count) {
+    for (size_t i = 0; i < count; ++i) add(tokens[i]);
+  }
+  // this - other, for counts of a part of a run.
+  BlockStats minus(const BlockStats& other) const;
+};
+
 // The tables of one block and its size in bits.
 class BlockPlan {
  public:
   BlockPlan(const LhMethod& method, const Token* tokens, size_t count);
+  BlockPlan(const LhMethod& method, const BlockStats& stats, const Token* tokens, size_t count);
 
   uint64_t bits() const { return bits_; }
   void write(BitWriter& out) const;

@@ -1,29 +1,28 @@
 #include "unlha/codec/HuffmanBuild.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace ravolk::unlha::lh {
 
 int buildCodeLengths(const uint32_t* freq, int n, int maxLen, uint8_t* lengths) {
-  std::vector<int> used;
-  used.reserve(n);
+  // Small fixed-size work areas: this runs many times per block.
+  int used[kMaxSymbols];
+  int m = 0;
   for (int i = 0; i < n; ++i) {
     lengths[i] = 0;
-    if (freq[i]) used.push_back(i);
+    if (freq[i]) used[m++] = i;
   }
-  const int m = static_cast<int>(used.size());
   if (m < 2) return m;
 
   // Leaves in increasing weight; ties by symbol so the result is stable.
-  std::sort(used.begin(), used.end(), [&](int a, int b) {
+  std::sort(used, used + m, [&](int a, int b) {
     return freq[a] != freq[b] ? freq[a] < freq[b] : a < b;
   });
 
   // Two-queue Huffman: leaves are 0..m-1, internal nodes m..2m-2, created
   // in non-decreasing weight.
-  std::vector<uint64_t> weight(2 * m - 1);
-  std::vector<int> parent(2 * m - 1, -1);
+  uint64_t weight[2 * kMaxSymbols];
+  int parent[2 * kMaxSymbols];
   for (int i = 0; i < m; ++i) weight[i] = freq[used[i]];
   int leaf = 0, node = m, next = m;
   auto takeSmallest = [&]() {
@@ -38,9 +37,10 @@ int buildCodeLengths(const uint32_t* freq, int n, int maxLen, uint8_t* lengths) 
   }
 
   // Depths from the root down, counted per depth with deeper leaves capped.
-  std::vector<int> depth(2 * m - 1, 0);
+  int depth[2 * kMaxSymbols];
+  depth[2 * m - 2] = 0;
   for (int i = 2 * m - 3; i >= 0; --i) depth[i] = depth[parent[i]] + 1;
-  std::vector<int> count(maxLen + 1, 0);
+  int count[kMaxLength + 1] = {};
   for (int i = 0; i < m; ++i) ++count[std::min(depth[i], maxLen)];
 
   // Restore the Kraft equality after capping: each pass lowers the sum by

@@ -5,8 +5,11 @@
 
 namespace ravolk::unlha::lh {
 
-// Gives each symbol with a non-zero frequency a code length of at most
-// `maxLen` bits such that the lengths form a complete prefix code, and gives
+constexpr int kMaxSymbols = 510;  // the largest alphabet
+constexpr int kMaxLength = 16;
+
+// Gives each of the n (<= kMaxSymbols) symbols with a non-zero frequency a code length of at most
+// `maxLen` (<= kMaxLength) bits such that the lengths form a complete prefix code, and gives
 // unused symbols 0. Returns the number of used symbols; with fewer than two
 // every length is 0 (the stream then sends the table in its one-symbol form).
 int buildCodeLengths(const uint32_t* freq, int n, int maxLen, uint8_t* lengths);

@@ -10,11 +10,13 @@ constexpr uint32_t kFarShortMatch = 4096;
 
 }  // namespace
 
+// -lh5- is the everyday method and must be quick: lazy matching. The larger
+// dictionaries get the price-based parse, at about gzip -9 speed.
 ParserTuning parserTuning(const LhMethod& method) {
   switch (method.level) {
-    case 6: return {16, 24, 0, 0, 128, true};
+    case 6: return {16, 32, 0, 0, 128, true};
     case 7: return {16, 32, 0, 0, 128, true};
-    default: return {15, 48, 8, 32, 128, false};
+    default: return {15, 96, 8, 32, 128, false};
   }
 }
 
