@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <random>
+#include <thread>
 
 #include "tests/unlha/format/ArchiveBytes.h"
 #include "tests/unlha/format/HandBuilt.h"
@@ -226,6 +227,28 @@ TEST(WriterTest, SpilledMembersAreTheSameBytes) {
   EXPECT_TRUE(a == b);
   EXPECT_TRUE(extractMember(b, 0) == text);
   EXPECT_TRUE(extractMember(b, 1) == noise);
+}
+
+TEST(WriterTest, MembersPreparedOnThreadsAreTheSameBytes) {
+  // Members are compressed on a pool; nothing may be shared between them.
+  std::vector<std::pair<NewMember, std::string>> members;
+  for (int i = 0; i < 8; ++i)
+    members.push_back({fileNamed("表/f" + std::to_string(i)), textOf(50000 + 7000 * i) + randomBytes(3000, i)});
+  WriterOptions options;
+  options.spoolMemoryLimit = 20000;
+  auto bytesOf = [&](size_t i) {
+    PreparedMember prepared;
+    EXPECT_FALSE(prepareBytes(members[i].first, members[i].second, options, prepared));
+    StringSink sink;
+    EXPECT_FALSE(prepared.writeTo(sink));
+    return sink.bytes;
+  };
+  std::vector<std::string> sequential, parallel(members.size());
+  for (size_t i = 0; i < members.size(); ++i) sequential.push_back(bytesOf(i));
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < members.size(); ++i) threads.emplace_back([&, i] { parallel[i] = bytesOf(i); });
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < members.size(); ++i) EXPECT_TRUE(sequential[i] == parallel[i]) << i;
 }
 
 TEST(WriterTest, CopiedMembersAreByteForByte) {
