@@ -181,10 +181,23 @@ ParsedCommand parseCommandLine(const std::string& commandLine) {
     parsed.error = "no archive named";
     return parsed;
   }
+  if (words[next].empty()) {
+    parsed.code = kNoArchiveName;
+    parsed.error = "the archive name is empty";
+    return parsed;
+  }
   options.archive = words[next++];
   if (!hasExtension(options.archive)) options.archive += ".LZH";
   if (next < words.size() && endsWithSeparator(words[next])) options.baseDir = words[next++];
   options.files.assign(words.begin() + static_cast<std::ptrdiff_t>(next), words.end());
+  for (const std::string& file : options.files) {
+    if (file.empty()) {
+      // An empty name would otherwise stand for the whole folder.
+      parsed.code = kNoFiles;
+      parsed.error = "empty file name";
+      return parsed;
+    }
+  }
   return parsed;
 }
 

@@ -38,8 +38,6 @@ bool isNewer(const SourceEntry& source, const Member& old) {
   return static_cast<int64_t>(source.info.st_mtime) > old.mtime + slack;
 }
 
-std::string shown(const std::string& storedPath) { return storedPath; }
-
 }  // namespace
 
 int runAddOrUpdate(const CommandOptions& options, Report& report) {
@@ -48,9 +46,7 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
   if (int code = archiveHostPath(options, archive, report)) return code;
 
   ExistingArchive existing;
-  if (int code = openExistingArchive(archive, false, existing, report)) {
-    return code;
-  }
+  if (int code = openExistingArchive(archive, false, existing, report)) return code;
 
   std::string workDir;
   if (!options.workDir.empty()) {
@@ -164,7 +160,7 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
       if (writeError) writeCode = returnCodeFor(writeError, kCannotWrite);
       item.prepared = PreparedMember();
       if (!writeError) {
-        report.add((item.change == Change::Add ? "added: " : "updated: ") + shown(item.source->storedPath));
+        report.add((item.change == Change::Add ? "added: " : "updated: ") + item.source->storedPath);
       }
     }
     return !writeError;

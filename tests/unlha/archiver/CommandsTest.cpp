@@ -198,6 +198,21 @@ TEST_F(Commands, ExclusionsMatchNamesAndStoredPaths) {
   EXPECT_EQ(test::memberPaths(archive), (std::vector<std::string>{"a.txt", "sub", "sub/empty.txt"}));
 }
 
+TEST_F(Commands, OddCommandLinesFailCleanly) {
+  const std::string lines[] = {
+      "\"",       "\"\"",     "a \"\"",     "-",      "/",         "a -w",    "a \"-jx\" x.lzh",
+      "l \"\"",   "x",        "a -x -r",   "l .",    "t " + src, "a - x.lzh", "a x.lzh \"\"",
+      std::string(100000, 'a'), "l " + std::string(5000, '/') + "x",
+  };
+  for (const std::string& line : lines) {
+    const auto r = run(line);
+    EXPECT_GE(r.code, 0x8000) << line.substr(0, 40) << "\n" << r.report;
+    EXPECT_NE(r.report.find("error 0x"), std::string::npos) << line.substr(0, 40);
+  }
+  EXPECT_EQ(folderNames(out), std::vector<std::string>{});
+  EXPECT_EQ(folderNames(src), (std::vector<std::string>{"a.txt", "sub"})) << "an archive was made";
+}
+
 TEST_F(Commands, FailureAfterTheTemporaryFileIsMadeRemovesIt) {
   ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
   const std::string before = readHostFile(archive);
