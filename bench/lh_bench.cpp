@@ -41,6 +41,7 @@ class MemorySource : public ByteSource {
   explicit MemorySource(const std::vector<uint8_t>& d) : d_(d) {}
   size_t read(uint8_t* buf, size_t size) override {
     const size_t n = std::min(size, d_.size() - pos_);
+    if (n == 0) return 0;
     std::memcpy(buf, d_.data() + pos_, n);
     pos_ += n;
     return n;

@@ -8,6 +8,7 @@ namespace ravolk::unlha::test {
 
 size_t VectorSource::read(uint8_t* buf, size_t size) {
   const size_t n = std::min({size, piece_, data_.size() - pos_});
+  if (n == 0) return 0;
   std::memcpy(buf, data_.data() + pos_, n);
   pos_ += n;
   return n;
