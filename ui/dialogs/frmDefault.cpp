@@ -50,10 +50,17 @@ frmDefault::frmDefault(QWidget* parent, Settings& settings, platform::SettingsSt
   tmp_.panel = pnlDefaultTmp = new Panel(this);
   tmp_.check = nullptr;
   buildPane(tmp_, 120, 2535, 100);
-  lblDriveIn = in_.label, dlbDriveIn = in_.drive, dlbDirIn = in_.folder, txbDirInPath = in_.text;
-  lblDriveOut = out_.label, dlbDriveOut = out_.drive, dlbDirOut = out_.folder,
+  lblDriveIn = in_.label;
+  dlbDriveIn = in_.drive;
+  dlbDirIn = in_.folder;
+  txbDirInPath = in_.text;
+  lblDriveOut = out_.label;
+  dlbDriveOut = out_.drive;
+  dlbDirOut = out_.folder;
   txbDirOutPath = out_.text;
-  lblDriveTmp = tmp_.label, dlbDriveTmp = tmp_.drive, dlbDirTmp = tmp_.folder,
+  lblDriveTmp = tmp_.label;
+  dlbDriveTmp = tmp_.drive;
+  dlbDirTmp = tmp_.folder;
   txbDirTmpPath = tmp_.text;
   placeTwips(pnlDefaultIn, 0, 0, 4815, 1815);
   placeTwips(pnlDefaultOut, 0, 1815, 4815, 1815);
