@@ -66,6 +66,7 @@ class MkdirDialogTest : public QObject {
       QCOMPARE(d->BaseDir, std::string("D:\\ARC"));
       QCOMPARE(d->lblMkdirGenDir->text(), QStringLiteral("D:\\ARC"));
       QVERIFY(d->tbxMkdir->text().isEmpty());
+      QCOMPARE(d->focusWidget(), static_cast<QWidget*>(d->tbxMkdir));
       QVERIFY(!d->btnOk->isEnabled());
       d->tbxMkdir->setText(QStringLiteral("x"));
       QVERIFY(d->btnOk->isEnabled());
