@@ -14,12 +14,12 @@ namespace ravolk::unlha {
 
 using namespace lh;
 
-EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out, uint64_t limit) {
-  const ParserTuning tuning = parserTuning(method);
+namespace lh {
+
+EncodeResult encodeStream(const LhMethod& method, const ParserTuning& tuning, MatchFinder& finder,
+                          ByteSink& out, uint64_t limit) {
   BitWriter bits(out, limit);
   BlockQueue blocks(method, bits);
-  MatchFinder finder(method.dictBits, tuning.hashBits, kParserLookahead, in);
-
   if (tuning.optimal) {
     parseOptimal(finder, blocks, bits, tuning);
   } else {
@@ -38,6 +38,14 @@ EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out, uin
   r.overLimit = bits.overLimit();
   r.ok = !bits.stopped();
   return r;
+}
+
+}  // namespace lh
+
+EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out, uint64_t limit) {
+  const ParserTuning tuning = parserTuning(method);
+  MatchFinder finder(method.dictBits, tuning.hashBits, kParserLookahead, in);
+  return encodeStream(method, tuning, finder, out, limit);
 }
 
 }  // namespace ravolk::unlha

@@ -22,6 +22,10 @@ ParserTuning parserTuning(const LhMethod& method);
 // Bytes of data the parsers need ahead of the current position.
 constexpr size_t kParserLookahead = 8192 + 2 * kMaxMatch;
 
+// The whole encoder over a given match finder (lhEncode's body).
+EncodeResult encodeStream(const LhMethod& method, const ParserTuning& tuning, MatchFinder& finder,
+                          ByteSink& out, uint64_t limit);
+
 void parseLazy(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
                const ParserTuning& tuning);
 void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,

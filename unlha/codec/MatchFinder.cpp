@@ -20,10 +20,12 @@ inline int matchLength(const uint8_t* a, const uint8_t* b, int limit) {
 
 }  // namespace
 
-MatchFinder::MatchFinder(int dictBits, int hashBits, size_t lookahead, ByteSource& in)
+MatchFinder::MatchFinder(int dictBits, int hashBits, size_t lookahead, ByteSource& in,
+                         uint32_t rebaseAbove)
     : dictSize_(1u << dictBits),
       mask_((1u << dictBits) - 1),
       hashBits_(hashBits),
+      rebaseAbove_(rebaseAbove),
       in_(in),
       // History, the caller's lookahead, room to read into, and slack for
       // the 8-byte compares and hash loads at the end.
@@ -41,7 +43,7 @@ uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
       const uint32_t keepFrom = pos - base_ > dictSize_ ? pos - dictSize_ : base_;
       std::memmove(buf_.data(), at(keepFrom), end_ - keepFrom);
       base_ = keepFrom;
-      if (base_ > 0xC0000000u) {
+      if (base_ > rebaseAbove_) {
         const uint32_t d = rebase();
         delta += d;
         pos -= d;
@@ -61,7 +63,8 @@ uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
 }
 
 uint32_t MatchFinder::rebase() {
-  const uint32_t d = base_ - kStart;
+  // A whole number of dictionaries, so that prev_'s slots stay put.
+  const uint32_t d = (base_ - kStart) & ~mask_;
   for (uint32_t& v : head_) v = v >= base_ ? v - d : 0;
   for (uint32_t& v : prev_) v = v >= base_ ? v - d : 0;
   for (uint32_t& v : head3_) v = v >= base_ ? v - d : 0;

@@ -24,7 +24,9 @@ struct Match {
 
 class MatchFinder {
  public:
-  MatchFinder(int dictBits, int hashBits, size_t lookahead, ByteSource& in);
+  // Positions are moved down once the window's start passes `rebaseAbove`.
+  MatchFinder(int dictBits, int hashBits, size_t lookahead, ByteSource& in,
+              uint32_t rebaseAbove = 0xC0000000u);
 
   uint32_t start() const { return kStart; }
   // Makes the bytes [pos, pos + need) available unless the input ends
@@ -85,6 +87,7 @@ class MatchFinder {
 
   uint32_t dictSize_, mask_;
   int hashBits_;
+  uint32_t rebaseAbove_;
   ByteSource& in_;
   std::vector<uint8_t> buf_;
   std::vector<uint32_t> head_, prev_, head3_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CodecTestSupport.h"
+#include "unlha/codec/LhParsers.h"
 
 namespace ravolk::unlha::test {
 namespace {
@@ -54,6 +55,33 @@ TEST(StreamRules, AFailingSinkIsReportedAsAFailureNotALimit) {
   const DecodeResult d = lhDecode(lhMethod(7), packed, e.stream.size(), data.size(), small);
   EXPECT_FALSE(d.ok);
   EXPECT_FALSE(d.error.empty());
+}
+
+}  // namespace
+}  // namespace ravolk::unlha::test
+
+namespace ravolk::unlha::test {
+namespace {
+
+// Past 3 GiB the match finder moves its positions down; here it does so
+// every few hundred KiB, and the stream must not change.
+TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
+  Bytes data = sampleText(900000);
+  const Bytes bin = sampleBinary(600000);
+  data.insert(data.end(), bin.begin(), bin.end());
+  for (int level : {5, 7}) {
+    const LhMethod m = lhMethod(level);
+    const lh::ParserTuning tuning = lh::parserTuning(m);
+    VectorSource in(data, 5000);
+    lh::MatchFinder finder(m.dictBits, tuning.hashBits, lh::kParserLookahead, in, 300000);
+    VectorSink out;
+    const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(out.bytes == encode(level, data).stream) << level;
+    const Decoded d = decode(level, out.bytes, data.size());
+    ASSERT_TRUE(d.result.ok) << d.result.error;
+    EXPECT_TRUE(d.data == data);
+  }
 }
 
 }  // namespace
