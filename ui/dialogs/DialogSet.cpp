@@ -72,12 +72,7 @@ void DialogSet::show(DialogId id) {
     }
     window->setHelpHandler(helpHandler);
   }
-  switch (id) {
-    case DialogId::Option: d.option->Form_Activate(); break;
-    case DialogId::Default: d.defaults->Form_Activate(); break;
-    case DialogId::Mkdir: d.mkdir->Form_Activate(); break;
-    case DialogId::About: break;
-  }
+  window->Form_Activate();
   window->exec();
   if (window && window->closedByCloseBox()) unload(id);
 }
@@ -94,12 +89,7 @@ void DialogSet::unload(DialogId id) {
     d.help->setGeometry(geometry);
     if (visible) d.help->show();
   }
-  switch (id) {
-    case DialogId::Option: d.option->Form_QueryUnload(); break;
-    case DialogId::Default: d.defaults->Form_QueryUnload(); break;
-    case DialogId::Mkdir: d.mkdir->Form_QueryUnload(); break;
-    case DialogId::About: d.about->Form_QueryUnload(); break;
-  }
+  window->Form_QueryUnload();
   delete window;
 }
 

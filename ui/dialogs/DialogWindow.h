@@ -22,6 +22,11 @@ class DialogWindow : public QDialog {
  public:
   DialogWindow(QWidget* parent, int helpContext);
 
+  // Each time the dialog is shown (the about box sets its texts only once).
+  virtual void Form_Activate() {}
+  // When the dialog is destroyed: writes its position keys.
+  virtual void Form_QueryUnload() = 0;
+
   int helpContext() const { return helpContext_; }
   void setHelpHandler(std::function<void(QWidget*, int)> handler) { help_ = std::move(handler); }
 

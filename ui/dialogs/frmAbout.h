@@ -25,7 +25,7 @@ class frmAbout : public DialogWindow {
  public:
   frmAbout(QWidget* parent, const basRavolk& shared, platform::SettingsStore& store);
 
-  void Form_QueryUnload();
+  void Form_QueryUnload() override;
 
   // The library's version number as text: 146 -> "1.46".
   static QString VerMake(int16_t version);

@@ -29,9 +29,9 @@ class frmDefault : public DialogWindow {
  public:
   frmDefault(QWidget* parent, Settings& settings, platform::SettingsStore& store);
 
-  void Form_Activate();
+  void Form_Activate() override;
   void Form_Resize();
-  void Form_QueryUnload();
+  void Form_QueryUnload() override;
 
   int16_t SettingChanged = 0;
 

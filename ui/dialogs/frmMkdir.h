@@ -29,9 +29,9 @@ class frmMkdir : public DialogWindow {
   frmMkdir(QWidget* parent, const Settings& settings, platform::SettingsStore& store,
            MainWindowAccess& main);
 
-  void Form_Activate();
+  void Form_Activate() override;
   void Form_Resize();
-  void Form_QueryUnload();
+  void Form_QueryUnload() override;
 
   // -1 when the name may be used; 0 after telling the user why not.
   int16_t Name_Check(const QString& name);

@@ -25,8 +25,8 @@ class frmOption : public DialogWindow {
  public:
   frmOption(QWidget* parent, Settings& settings, platform::SettingsStore& store);
 
-  void Form_Activate();
-  void Form_QueryUnload();
+  void Form_Activate() override;
+  void Form_QueryUnload() override;
 
   static int BoolToCheck(int16_t value);
   static int16_t CheckToBool(int state);
