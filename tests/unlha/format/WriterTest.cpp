@@ -251,6 +251,24 @@ TEST(WriterTest, MembersPreparedOnThreadsAreTheSameBytes) {
   for (size_t i = 0; i < members.size(); ++i) EXPECT_TRUE(sequential[i] == parallel[i]) << i;
 }
 
+TEST(WriterTest, DeclaredSizesThatDoNotMatchTheStream) {
+  // A compressed member whose header claims more (or less) than its
+  // stream holds is an error, not a hang or an overrun.
+  std::string archive = archiveOf({{fileNamed("t"), textOf(20000)}});
+  ASSERT_EQ(archive.substr(2, 5), "-lh5-");
+  for (uint32_t claimed : {0xFFFFFFFFu, 20001u, 19999u, 0u}) {
+    size_t headerSize = getLe16(reinterpret_cast<const uint8_t*>(archive.data()));
+    std::string header = archive.substr(0, headerSize);
+    putLe32(reinterpret_cast<uint8_t*>(header.data()) + 11, claimed);
+    test::sealHeaderCrc(header, 27);
+    std::string patched = header + archive.substr(headerSize);
+    auto listing = listArchive(patched);
+    ASSERT_EQ(listing.members.size(), 1u) << listing.error.message;
+    ASSERT_EQ(listing.members[0].originalSize, claimed);
+    EXPECT_EQ(extractMember(patched, 0).substr(0, 1), "!") << claimed;
+  }
+}
+
 TEST(WriterTest, CopiedMembersAreByteForByte) {
   std::string original = archiveOf({{fileNamed("keep.txt"), textOf(5000)},
                                     {fileNamed("drop.txt"), "x"},
