@@ -188,6 +188,7 @@ int fixture(const fs::path& root) {
   fs::create_directories(root / "deep/a/empty2");
   writeFile(root / "name with blanks.txt", "blanks\n");
   writeFile(root / "several.dots.in.name.tar.gz", "dots\n");
+  writeFile(root / "README.TXT", "lhasa lower-cases such a name for some OS ids\n");
   writeFile(root / "folder with blanks/x.y.z", text.substr(0, 5000));
   // A 217-byte name would make a 256-byte header (26 + 5 CRC + 3 + 217 +
   // 5 mode), whose size byte 0 ends the archive early for libarchive.
