@@ -153,6 +153,7 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   void connectHandlers();
   void addSubFolders(bool selectedOnly);
   void rebuildSubFolderList();
+  void followDrive(DriveList* drive, FolderList* folder);
   void showOutputPath();
   void paneToFolder(DriveList* drive, FolderList* folder, const std::string& target);
   bool JobList_Apply(const JobListContent& content);

@@ -28,16 +28,19 @@ void folderKey(FolderList* list, int keyAscii) {
 }
 }  // namespace
 
-void frmMain::dlbDriveIn_Change() {
-  if (!dlbDirIn->setPath(QString(QLatin1Char(dlbDriveIn->driveLetter())) + QLatin1Char(':'))) {
-    dlbDriveIn->setDrive(driveOf(dlbDirIn->path()));
-  }
+// The folder list follows the drive list to that drive's current folder. A
+// drive that cannot be shown puts the drive list back on the folder's drive;
+// that change finds the folder list already there and leaves its folder.
+void frmMain::followDrive(DriveList* drive, FolderList* folder) {
+  const QString letter = QString(QLatin1Char(drive->driveLetter()));
+  if (folder->path().startsWith(letter + QLatin1Char(':'))) return;
+  if (!folder->setPath(letter + QLatin1Char(':'))) drive->setDrive(driveOf(folder->path()));
 }
 
+void frmMain::dlbDriveIn_Change() { followDrive(dlbDriveIn, dlbDirIn); }
+
 void frmMain::dlbDriveOut_Change() {
-  if (!dlbDirOut->setPath(QString(QLatin1Char(dlbDriveOut->driveLetter())) + QLatin1Char(':'))) {
-    dlbDriveOut->setDrive(driveOf(dlbDirOut->path()));
-  }
+  followDrive(dlbDriveOut, dlbDirOut);
   OutLabel_Set();
 }
 
