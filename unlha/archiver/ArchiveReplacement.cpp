@@ -116,7 +116,15 @@ int ArchiveReplacement::begin(const std::string& archiveHost, const std::string&
   const mode_t mask = ::umask(0);
   ::umask(mask);
   r->finalMode_ = 0666 & ~mask;
-  if (::stat(archiveHost.c_str(), &st) == 0) r->finalMode_ = st.st_mode & 07777;
+  if (::stat(archiveHost.c_str(), &st) == 0) {
+    // A file marked read-only is not replaced behind its owner's back, even
+    // by a user (root) whom the permission bits do not stop.
+    if ((st.st_mode & 0222) == 0) {
+      *error = "the archive is read-only: " + archiveHost;
+      return kReadOnly;
+    }
+    r->finalMode_ = st.st_mode & 07777;
+  }
 
   const std::string folder = workDir.empty() ? targetDir : workDir;
   if (!workDir.empty() && (::stat(workDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
@@ -130,10 +138,6 @@ int ArchiveReplacement::begin(const std::string& archiveHost, const std::string&
              errnoText(err);
     const int code = returnCodeForWriteErrno(err);
     return code == kCannotWrite ? kTempFile : code;
-  }
-  if (::fstat(fd, &st) == 0) {
-    r->tempDev_ = st.st_dev;
-    r->tempIno_ = st.st_ino;
   }
   r->sink_ = std::make_unique<FileSink>(fd, r->tempPath_);
   out = std::move(r);

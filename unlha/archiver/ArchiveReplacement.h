@@ -29,8 +29,6 @@ class ArchiveReplacement {
                    std::unique_ptr<ArchiveReplacement>& out, std::string* error);
 
   ByteSink& sink() { return *sink_; }
-  dev_t tempDevice() const { return tempDev_; }
-  ino_t tempInode() const { return tempIno_; }
   const std::string& tempPath() const { return tempPath_; }
 
   // Flushes, fsyncs and puts the new archive in place. 0 or a ReturnCode.
@@ -43,8 +41,6 @@ class ArchiveReplacement {
   std::string archive_;
   std::string tempPath_;
   std::unique_ptr<FileSink> sink_;
-  dev_t tempDev_ = 0;
-  ino_t tempIno_ = 0;
   mode_t finalMode_ = 0644;
   bool committed_ = false;
 };

@@ -54,15 +54,9 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
     if (!mapped) return failWith(report, kTempFile, "the work folder's drive is unknown: " + options.workDir);
     workDir = *mapped;
   }
-  std::unique_ptr<ArchiveReplacement> replacement;
-  std::string error;
-  if (int code = ArchiveReplacement::begin(archive, workDir, replacement, &error)) {
-    return failWith(report, code, error);
-  }
-
-  // Neither the archive nor its temporary file may go into the archive.
+  // The archive never goes into itself. Its temporary file cannot either:
+  // it is made only after the walk.
   FileIdSet leaveOut;
-  leaveOut.insert({replacement->tempDevice(), replacement->tempInode()});
   struct stat st;
   if (::stat(archive.c_str(), &st) == 0) leaveOut.insert({st.st_dev, st.st_ino});
 
@@ -111,6 +105,12 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
   if (existing.exists && added == 0 && replaced == 0) {
     report.add("archive is up to date: " + archive + " (" + std::to_string(kept) + " members)");
     return kOk;
+  }
+
+  std::unique_ptr<ArchiveReplacement> replacement;
+  std::string error;
+  if (int code = ArchiveReplacement::begin(archive, workDir, replacement, &error)) {
+    return failWith(report, code, error);
   }
 
   WriterOptions writerOptions;

@@ -198,6 +198,24 @@ TEST_F(Commands, ExclusionsMatchNamesAndStoredPaths) {
   EXPECT_EQ(test::memberPaths(archive), (std::vector<std::string>{"a.txt", "sub", "sub/empty.txt"}));
 }
 
+TEST_F(Commands, ReadOnlyArchiveIsNotReplaced) {
+  ASSERT_EQ(run("a -x " + archive + " a.txt").code, 0);
+  ASSERT_EQ(::chmod(archive.c_str(), 0444), 0);
+  const std::string before = readHostFile(archive);
+  writeHostFile(src + "/new.txt", "new");
+  EXPECT_EQ(run("a -x " + archive + " new.txt").code, kReadOnly);
+  EXPECT_EQ(run("d " + archive + " a.txt").code, kReadOnly);
+  EXPECT_EQ(run("u -x " + archive + " a.txt").code, 0) << "nothing to update: nothing to write";
+  EXPECT_EQ(readHostFile(archive), before);
+  EXPECT_EQ(folderNames(out), std::vector<std::string>{"A.LZH"});
+  // Its mode is kept when it is writable again.
+  ASSERT_EQ(::chmod(archive.c_str(), 0640), 0);
+  ASSERT_EQ(run("a -x " + archive + " new.txt").code, 0);
+  struct stat st;
+  ASSERT_EQ(::stat(archive.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST_F(Commands, OddCommandLinesFailCleanly) {
   const std::string lines[] = {
       "\"",       "\"\"",     "a \"\"",     "-",      "/",         "a -w",    "a \"-jx\" x.lzh",
@@ -213,7 +231,7 @@ TEST_F(Commands, OddCommandLinesFailCleanly) {
   EXPECT_EQ(folderNames(src), (std::vector<std::string>{"a.txt", "sub"})) << "an archive was made";
 }
 
-TEST_F(Commands, FailureAfterTheTemporaryFileIsMadeRemovesIt) {
+TEST_F(Commands, UnrepresentableNameFailsTheUpdateAndKeepsTheArchive) {
   ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
   const std::string before = readHostFile(archive);
   writeHostFile(src + "/a\xF0\x9F\x98\x80.txt", "x");
