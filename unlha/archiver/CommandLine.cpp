@@ -157,46 +157,27 @@ ParsedCommand parseCommandLine(const std::string& commandLine) {
     }
   }
 
-  size_t next = 0;
+  auto fail = [&](int code, std::string message) {
+    parsed.code = code;
+    parsed.error = std::move(message);
+    return parsed;
+  };
   // A one-letter first word is the command; any other first word is the
   // archive, listed.
-  if (!words.empty() && words[0].size() == 1 && words.size() >= 2) {
-    if (!commandFromWord(words[0], options.command)) {
-      parsed.code = kBadCommand;
-      parsed.error = "unknown command " + words[0];
-      return parsed;
-    }
+  size_t next = 0;
+  if (!words.empty() && words[0].size() == 1) {
+    if (!commandFromWord(words[0], options.command)) return fail(kBadCommand, "unknown command " + words[0]);
     next = 1;
-  } else if (!words.empty() && words[0].size() == 1 && !commandFromWord(words[0], options.command)) {
-    parsed.code = kBadCommand;
-    parsed.error = "unknown command " + words[0];
-    return parsed;
-  } else if (!words.empty() && words[0].size() == 1) {
-    parsed.code = kNoArchiveName;
-    parsed.error = "no archive named";
-    return parsed;
   }
-  if (next >= words.size()) {
-    parsed.code = kNoArchiveName;
-    parsed.error = "no archive named";
-    return parsed;
-  }
-  if (words[next].empty()) {
-    parsed.code = kNoArchiveName;
-    parsed.error = "the archive name is empty";
-    return parsed;
-  }
+  if (next >= words.size()) return fail(kNoArchiveName, "no archive named");
+  if (words[next].empty()) return fail(kNoArchiveName, "the archive name is empty");
   options.archive = words[next++];
   if (!hasExtension(options.archive)) options.archive += ".LZH";
   if (next < words.size() && endsWithSeparator(words[next])) options.baseDir = words[next++];
   options.files.assign(words.begin() + static_cast<std::ptrdiff_t>(next), words.end());
   for (const std::string& file : options.files) {
-    if (file.empty()) {
-      // An empty name would otherwise stand for the whole folder.
-      parsed.code = kNoFiles;
-      parsed.error = "empty file name";
-      return parsed;
-    }
+    // An empty name would otherwise stand for the whole folder.
+    if (file.empty()) return fail(kNoFiles, "empty file name");
   }
   return parsed;
 }
