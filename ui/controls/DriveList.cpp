@@ -23,12 +23,21 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
   connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &DriveList::onUserChoice);
 }
 
+// The host folder's own name stands where a volume label would: "d: [USB]"
+// for /media/ann/USB, "c: [/]" for the host root.
+QString DriveList::labelOf(const std::string& hostRoot) {
+  QString root = QString::fromStdString(hostRoot);
+  while (root.size() > 1 && root.endsWith(QLatin1Char('/'))) root.chop(1);
+  const qsizetype slash = root.lastIndexOf(QLatin1Char('/'));
+  return slash >= 0 && root.size() > 1 ? root.mid(slash + 1) : root;
+}
+
 void DriveList::reload() {
   const QSignalBlocker blocker(this);
   clear();
   for (const auto& drive : DriveMap::instance().drives()) {
     const QChar lower = QChar(drive.letter).toLower();
-    addItem(QStringLiteral("%1: [%2]").arg(lower, QString::fromStdString(drive.hostRoot)),
+    addItem(QStringLiteral("%1: [%2]").arg(lower, labelOf(drive.hostRoot)),
             QVariant(static_cast<int>(drive.letter)));
   }
   int index = indexOfLetter(current_);

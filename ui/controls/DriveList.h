@@ -19,7 +19,8 @@ class DriveList : public QComboBox {
   void reload();
 
   char driveLetter() const { return current_; }  // upper case; 0 when none
-  QString drive() const;                          // "c: [/host/root]"
+  QString drive() const;                          // "d: [USB]"
+  static QString labelOf(const std::string& hostRoot);
 
   // Takes the drive letter at the start of `pathOrDrive` ("D:\ARC", "d:",
   // "d: [...]"). False for an unknown or not-ready drive: nothing changes.

@@ -114,6 +114,9 @@ void ControlsTest::driveListListsTheMapAndNamesByLetter() {
   QCOMPARE(list.driveLetter(), 'D');
   QVERIFY(list.drive().startsWith(QStringLiteral("d:")));
   QVERIFY(!list.setDrive(QStringLiteral("q:")));  // not in the map
+  QCOMPARE(DriveList::labelOf("/media/ann/USB"), QStringLiteral("USB"));
+  QCOMPARE(DriveList::labelOf("/srv/data/"), QStringLiteral("data"));
+  QCOMPARE(DriveList::labelOf("/"), QStringLiteral("/"));
   QVERIFY(!list.setDrive(QString()));
   QCOMPARE(list.driveLetter(), 'D');
 }
