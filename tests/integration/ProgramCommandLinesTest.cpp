@@ -72,18 +72,18 @@ const std::string kExcludes = "-jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS";
 const std::string kRelative = "\"*.*.*.*.*.*.*.*.*.*\"";
 const std::string kAbsolute = "\"C:\\DATA\\Photos 97\\*.*.*.*.*.*.*.*.*.*\"";
 
-std::string programLine(const std::string& directorySwitch, const std::string& spec) {
+std::string programLine(const std::string& directorySwitch, const std::string& filePattern) {
   return "u -+" + directorySwitch + " \"-wC:\\TEMP\"  " + kExcludes + " \"D:\\ARC\\PHOTOS 97.LZH\" " +
-         spec;
+         filePattern;
 }
 
-TEST_F(ProgramCommandLines, RelativeSpecificationStoresPathsRelativeToTheFolder) {
+TEST_F(ProgramCommandLines, RelativeFilePatternStoresPathsRelativeToTheFolder) {
   EXPECT_EQ(membersAfter(programLine(" -xr ", kRelative)),
             (std::vector<std::string>{"a.txt", "empty", "readme", "sub", "sub/b.txt", "sub/deep",
                                       "sub/deep/c.txt"}));
 }
 
-TEST_F(ProgramCommandLines, AbsoluteSpecificationStoresUnderTheFolderName) {
+TEST_F(ProgramCommandLines, AbsoluteFilePatternStoresUnderTheFolderName) {
   EXPECT_EQ(membersAfter(programLine(" -xr ", kAbsolute)),
             (std::vector<std::string>{"Photos 97/a.txt", "Photos 97/empty", "Photos 97/readme",
                                       "Photos 97/sub", "Photos 97/sub/b.txt", "Photos 97/sub/deep",

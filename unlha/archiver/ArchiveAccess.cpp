@@ -64,18 +64,18 @@ int openExistingArchive(const std::string& hostPath, bool mustExist, ExistingArc
   return kOk;
 }
 
-bool memberSelected(const std::vector<std::string>& specs, const Member& member) {
-  if (specs.empty()) return true;
+bool memberSelected(const std::vector<std::string>& filePatterns, const Member& member) {
+  if (filePatterns.empty()) return true;
   const std::string& path = member.path;
   const size_t slash = path.rfind('/');
   const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (std::string spec : specs) {
-    for (char& c : spec) {
+  for (std::string filePattern : filePatterns) {
+    for (char& c : filePattern) {
       if (c == '\\') c = '/';
     }
-    const bool hasFolder = spec.find('/') != std::string::npos;
-    if (wildcardMatch(spec, path)) return true;
-    if (!hasFolder && wildcardMatch(spec, last)) return true;
+    const bool hasFolder = filePattern.find('/') != std::string::npos;
+    if (wildcardMatch(filePattern, path)) return true;
+    if (!hasFolder && wildcardMatch(filePattern, last)) return true;
   }
   return false;
 }

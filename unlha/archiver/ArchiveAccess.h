@@ -30,11 +30,11 @@ int openExistingArchive(const std::string& hostPath, bool mustExist, ExistingArc
 // failure means in the caller's context (a read or a write error).
 int returnCodeFor(const FormatError& error, int ioCode);
 
-// Whether a member is named by the file specifications (all members when
-// there are none). A specification with a folder part is matched against
+// Whether a member is named by the file patterns (all members when
+// there are none). A file pattern with a folder part is matched against
 // the whole stored path, one without against the member's last component
 // as well.
-bool memberSelected(const std::vector<std::string>& specs, const Member& member);
+bool memberSelected(const std::vector<std::string>& filePatterns, const Member& member);
 
 // Host path of the archive named on the command line, or an error line.
 int archiveHostPath(const CommandOptions& options, std::string& host, Report& report);

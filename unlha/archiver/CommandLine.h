@@ -28,7 +28,7 @@ struct CommandOptions {
 
   std::string archive;       // as written, ".LZH" added when it had no extension
   std::string baseDir;       // "base\" argument, as written (empty when none)
-  std::vector<std::string> files;  // file specifications, as written
+  std::vector<std::string> files;  // file patterns, as written
 };
 
 struct ParsedCommand {

@@ -166,7 +166,7 @@ class Walker {
   std::set<std::string> storedNames_;
 };
 
-// Stored-path prefix for the folder part of a relative specification:
+// Stored-path prefix for the folder part of a relative file pattern:
 // "sub/x" stays "sub/x"; "." and "./" parts are dropped; ".." refused.
 bool relativePrefix(const std::string& folderPart, std::string& prefix) {
   prefix.clear();
@@ -188,13 +188,13 @@ CollectResult collectFiles(const CommandOptions& options, const std::string& bas
                            const FileIdSet& leaveOut, Report& report) {
   CollectResult result;
   Walker walker(options, leaveOut, report, result);
-  std::vector<std::string> specs = options.files;
-  if (specs.empty()) specs.push_back("*");
+  std::vector<std::string> filePatterns = options.files;
+  if (filePatterns.empty()) filePatterns.push_back("*");
 
-  for (const std::string& spec : specs) {
-    const std::optional<std::string> host = hostPathOf(spec);
+  for (const std::string& filePattern : filePatterns) {
+    const std::optional<std::string> host = hostPathOf(filePattern);
     if (!host) {
-      walker.fail(kNoFiles, "unknown drive in " + spec);
+      walker.fail(kNoFiles, "unknown drive in " + filePattern);
       return result;
     }
     std::string folderPart = host->find('/') == std::string::npos ? "" : parentOf(*host);
@@ -206,12 +206,12 @@ CollectResult collectFiles(const CommandOptions& options, const std::string& bas
     std::string folder;
     std::string prefix;
     if (!folderPart.empty() && folderPart[0] == '/') {
-      // An absolute specification stores files under its folder's own name.
+      // An absolute file pattern stores files under its folder's own name.
       folder = folderPart;
       prefix = folderPart == "/" ? "" : lastComponentOf(folderPart);
     } else {
       if (!relativePrefix(folderPart, prefix)) {
-        walker.fail(kNoFiles, "a specification may not climb out with '..': " + spec);
+        walker.fail(kNoFiles, "a file pattern may not climb out with '..': " + filePattern);
         return result;
       }
       folder = joinPath(baseDir, folderPart);

@@ -1,4 +1,4 @@
-// Finds the files a command's file specifications name.
+// Finds the files a command's file patterns name.
 //
 // The walk never follows a symbolic link (links are skipped with a line in
 // the report, so a link loop cannot trap it), skips FIFOs, sockets and devices with a line
@@ -37,7 +37,7 @@ struct CollectResult {
 // (st_dev, st_ino) pairs never to be collected.
 using FileIdSet = std::set<std::pair<dev_t, ino_t>>;
 
-// The specifications are taken as written on the command line; relative
+// The file patterns are taken as written on the command line; relative
 // ones start from `baseDir` (host path; empty: the current folder).
 CollectResult collectFiles(const CommandOptions& options, const std::string& baseDir,
                            const FileIdSet& leaveOut, Report& report);

@@ -29,7 +29,7 @@ enum ReturnCode : int {
   kNameNotCp932 = 0x8026,      // a file name code page 932 cannot hold
   kArchiveNotFound = 0x8029,   // the archive named does not exist
   kNoArchiveName = 0x802B,     // the command line names no archive
-  kNoFiles = 0x8031,           // no file matched the specification
+  kNoFiles = 0x8031,           // no file matched the file pattern
   kBadSwitch = 0x8040,         // unknown or malformed switch
   kUnsafeName = 0x8041,        // a member name that would leave the target folder
   kInternal = 0x8042,          // an unexpected failure inside the library

@@ -7,7 +7,7 @@
 namespace ravolk::unlha {
 namespace {
 
-TEST(CommandLine, ProgramLineWithRelativeSpecification) {
+TEST(CommandLine, ProgramLineWithRelativeFilePattern) {
   const ParsedCommand p = parseCommandLine(
       "u -+ -xr  \"-wC:\\TEMP\"  -jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS "
       "\"D:\\ARC\\PHOTOS 97.LZH\" \"*.*.*.*.*.*.*.*.*.*\"");
@@ -23,7 +23,7 @@ TEST(CommandLine, ProgramLineWithRelativeSpecification) {
   EXPECT_EQ(o.files, std::vector<std::string>{"*.*.*.*.*.*.*.*.*.*"});
 }
 
-TEST(CommandLine, ProgramLineWithAbsoluteSpecificationAndRootWorkFolder) {
+TEST(CommandLine, ProgramLineWithAbsoluteFilePatternAndRootWorkFolder) {
   const ParsedCommand p = parseCommandLine(
       "u -+ -xa \"-wC:\\\"  -jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS "
       "\"D:\\ARC\\PHOTOS 97.LZH\" \"C:\\DATA\\Photos 97\\*.*.*.*.*.*.*.*.*.*\"");

@@ -73,7 +73,7 @@ TEST(FileCollector, LeavesOutTheFilesItIsTold) {
   EXPECT_EQ(storedPaths(r), std::vector<std::string>{"a.txt"});
 }
 
-TEST(FileCollector, FolderPartOfARelativeSpecificationIsKept) {
+TEST(FileCollector, FolderPartOfARelativeFilePatternIsKept) {
   TempDir dir;
   writeHostFile(dir.file("a.txt"), "a");
   ::mkdir(dir.file("sub").c_str(), 0755);
@@ -85,7 +85,7 @@ TEST(FileCollector, FolderPartOfARelativeSpecificationIsKept) {
   r = collectFiles(optionsFor("a x.lzh sub\\*.txt"), dir.path(), {}, report);
   EXPECT_EQ(storedPaths(r), std::vector<std::string>{"b.txt"}) << "without -x only names are stored";
   r = collectFiles(optionsFor("a -x x.lzh ..\\*"), dir.path(), {}, report);
-  EXPECT_NE(r.code, 0) << "a specification that climbs out is refused";
+  EXPECT_NE(r.code, 0) << "a file pattern that climbs out is refused";
 }
 
 TEST(FileCollector, NothingMatchedIsAnError) {
