@@ -82,6 +82,18 @@ TEST_F(Commands, AddListTestExtractRoundTrip) {
   EXPECT_EQ(readHostFile(target + "/sub/empty.txt"), "");
 }
 
+TEST_F(Commands, MethodSwitchChoosesTheMethod) {
+  const std::pair<const char*, Method> cases[] = {
+      {"", Method::Lh5}, {"-o5 ", Method::Lh5}, {"-o6 ", Method::Lh6}, {"-o7 ", Method::Lh7}};
+  for (const auto& [option, method] : cases) {
+    ::unlink(archive.c_str());
+    ASSERT_EQ(run(std::string("a -x ") + option + archive + " a.txt").code, 0);
+    const std::vector<Member> members = test::readMembers(archive);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].method, method) << option;
+  }
+}
+
 TEST_F(Commands, UpdateReplacesOnlyNewerFilesAndCopiesTheRestByteForByte) {
   setMtime(src + "/a.txt", 1000000000);
   setMtime(src + "/sub/b.bin", 1000000000);
