@@ -16,7 +16,7 @@ class BoundedSink : public ravolk::unlha::ByteSink {
  public:
   bool write(const uint8_t*, size_t size) override {
     total_ += size;
-    return total_ <= (64u << 20);
+    return total_ <= (8u << 20);
   }
 
  private:
