@@ -35,6 +35,8 @@ struct LhMethod {
 };
 // Level 5, 6 or 7; anything else gives level 5.
 LhMethod lhMethod(int level);
+// True for the three methods lhMethod gives.
+bool isLhMethod(const LhMethod& method);
 
 struct EncodeResult {
   bool ok = false;          // false: a read or write failed, or the limit was hit
@@ -46,7 +48,9 @@ struct EncodeResult {
 
 // Compresses everything `in` yields into `out`. When the compressed size
 // would exceed `limit`, stops early with overLimit set (the caller then
-// stores the member as -lh0-).
+// stores the member as -lh0-); what was written by then is not a valid
+// stream. The stream of an empty input is empty. `method` must be one that
+// lhMethod gives, or nothing is done and ok is false.
 EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out,
                       uint64_t limit = UINT64_MAX);
 
@@ -62,7 +66,8 @@ struct DecodeResult {
 // Never trusts the stream: bad tables, references before the start and
 // overruns are errors, not crashes. A whole byte left after the stream is an
 // error. `strict` also demands what the strictest readers demand: zero
-// padding bits and no codes left in the last block.
+// padding bits and no codes left in the last block. On an error, the bytes
+// decoded before it may already be in `out`.
 DecodeResult lhDecode(const LhMethod& method, ByteSource& in, uint64_t packedSize,
                       uint64_t originalSize, ByteSink& out, bool strict = false);
 

@@ -207,6 +207,11 @@ class Decoder {
 
 DecodeResult lhDecode(const LhMethod& method, ByteSource& in, uint64_t packedSize,
                       uint64_t originalSize, ByteSink& out, bool strict) {
+  if (!isLhMethod(method)) {
+    DecodeResult r;
+    r.error = "not an -lh5-, -lh6- or -lh7- method";
+    return r;
+  }
   Decoder d(method, in, packedSize, originalSize, out, strict);
   return d.run();
 }

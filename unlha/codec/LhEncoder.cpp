@@ -43,6 +43,7 @@ EncodeResult encodeStream(const LhMethod& method, const ParserTuning& tuning, Ma
 }  // namespace lh
 
 EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out, uint64_t limit) {
+  if (!isLhMethod(method)) return EncodeResult{};
   const ParserTuning tuning = parserTuning(method);
   MatchFinder finder(method.dictBits, tuning.hashBits, kParserLookahead, in);
   return encodeStream(method, tuning, finder, out, limit);

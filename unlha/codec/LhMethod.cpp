@@ -10,4 +10,10 @@ LhMethod lhMethod(int level) {
   }
 }
 
+bool isLhMethod(const LhMethod& m) {
+  if (m.level < 5 || m.level > 7) return false;
+  const LhMethod known = lhMethod(m.level);
+  return m.dictBits == known.dictBits && m.np == known.np && m.pbit == known.pbit;
+}
+
 }  // namespace ravolk::unlha

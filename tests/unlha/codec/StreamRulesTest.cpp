@@ -86,3 +86,26 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
 
 }  // namespace
 }  // namespace ravolk::unlha::test
+
+namespace ravolk::unlha::test {
+namespace {
+
+TEST(StreamRules, OnlyTheThreeMethodsAreAccepted) {
+  const Bytes data = sampleText(1000);
+  LhMethod odd = lhMethod(7);
+  odd.np = 40;  // would overrun the position table
+  VectorSource in(data);
+  VectorSink out;
+  EXPECT_FALSE(lhEncode(odd, in, out).ok);
+  EXPECT_TRUE(out.bytes.empty());
+  const Encoded e = encode(7, data);
+  VectorSource packed(e.stream);
+  const DecodeResult d = lhDecode(odd, packed, e.stream.size(), data.size(), out);
+  EXPECT_FALSE(d.ok);
+  EXPECT_FALSE(d.error.empty());
+  EXPECT_TRUE(isLhMethod(lhMethod(5)) && isLhMethod(lhMethod(6)) && isLhMethod(lhMethod(7)));
+  EXPECT_EQ(lhMethod(4).level, 5);
+}
+
+}  // namespace
+}  // namespace ravolk::unlha::test
