@@ -2,7 +2,10 @@
 // stops at a size limit or a failing sink.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CodecTestSupport.h"
+#include "unlha/codec/BlockWriter.h"
 #include "unlha/codec/LhParsers.h"
 
 namespace ravolk::unlha::test {
@@ -106,6 +109,47 @@ TEST(StreamRules, OnlyTheThreeMethodsAreAccepted) {
   EXPECT_TRUE(isLhMethod(lhMethod(5)) && isLhMethod(lhMethod(6)) && isLhMethod(lhMethod(7)));
   EXPECT_EQ(lhMethod(4).level, 5);
 }
+
+}  // namespace
+}  // namespace ravolk::unlha::test
+
+namespace ravolk::unlha::test {
+namespace {
+
+// Literal blocks whose C lengths have zero runs of a chosen size between
+// the used symbols: each run form (one or two zeros, 3-18, exactly 19,
+// 20 and more) and the pre-tree's zero-run field must read back.
+struct RunCase {
+  int symbols;  // distinct literals, `gap` apart
+  int gap;
+};
+
+class CLengthRuns : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(CLengthRuns, ABlockWithTheseGapsReadsBackUnderTheStrictRules) {
+  const RunCase c = GetParam();
+  Bytes data;
+  for (int rep = 0; rep < 40; ++rep)
+    for (int k = 0; k < c.symbols; ++k) data.push_back(static_cast<uint8_t>(k * (c.gap + 1)));
+  std::vector<lh::Token> tokens;
+  for (uint8_t b : data) tokens.push_back(lh::literalToken(b));
+
+  const LhMethod m = lhMethod(5);
+  VectorSink out;
+  lh::BitWriter bits(out, UINT64_MAX);
+  const lh::BlockPlan plan(m, tokens.data(), tokens.size());
+  plan.write(bits);
+  bits.finish();
+  EXPECT_EQ(out.bytes.size(), (plan.bits() + 7) / 8);
+  const Decoded d = decode(5, out.bytes, data.size());
+  ASSERT_TRUE(d.result.ok) << d.result.error;
+  EXPECT_TRUE(d.data == data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, CLengthRuns,
+                         ::testing::Values(RunCase{2, 1}, RunCase{2, 2}, RunCase{2, 3}, RunCase{2, 18},
+                                           RunCase{2, 19}, RunCase{2, 20}, RunCase{2, 250},
+                                           RunCase{16, 15}, RunCase{16, 16}));
 
 }  // namespace
 }  // namespace ravolk::unlha::test
