@@ -1,13 +1,12 @@
 // The desktop program: the main window, with Qt's own dialogs in Japanese.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "engine/basRavolk.h"
 #include "platform/SettingsStore.h"
+#include "ui/main/QtTranslations.h"
 #include "ui/main/frmMain.h"
 
 int main(int argc, char* argv[]) {
@@ -15,11 +14,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Ravolk"));
 
   // The standard dialogs and message-box buttons speak the program's language.
-  QTranslator qtTexts;
-  if (qtTexts.load(QStringLiteral("qtbase_ja"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtTexts);
-  }
+  ravolk::ui::QtTranslations_Install(application);
 
   // The command line reaches start-up as one text; arguments holding a blank
   // are quoted so that it splits back into the same arguments.

@@ -220,6 +220,9 @@ void frmMain::connectHandlers() {
   connect(btnDirOutCopy, &QAbstractButton::clicked, this, &frmMain::btnDirOutCopy_Click);
   connect(btnDirInCopy, &QAbstractButton::clicked, this, &frmMain::btnDirInCopy_Click);
   connect(btnOk, &QAbstractButton::clicked, this, &frmMain::btnOK_Click);
+  // The line the user picks is the log's highlighted line.
+  connect(lstExec, &QListWidget::currentRowChanged, this,
+          [this](int row) { runLog_.setHighlighted(row); });
   connect(btnCancel, &QAbstractButton::clicked, this, &frmMain::btnCancel_Click);
 
   connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);

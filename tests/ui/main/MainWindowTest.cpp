@@ -31,6 +31,8 @@
 #include "ui/controls/PictureButton.h"
 #include "ui/controls/Twips.h"
 #include "ui/controls/WindowGeometry.h"
+#include "ui/dialogs/HelpViewer.h"
+#include "ui/main/QtTranslations.h"
 #include "ui/main/frmMain.h"
 
 using namespace ravolk;
@@ -161,6 +163,8 @@ class MainWindowTest : public QObject {
   void fontMenu();
   void layoutFollowsTheClientArea();
   void activationClearsSubFolderSelection();
+  void helpMenuAndF1();
+  void standardTextsInJapanese();
 };
 
 // --- controls, captions, start-up ----------------------------------------------
@@ -614,6 +618,17 @@ void MainWindowTest::jobListSaveAndOpenRoundTrip() {
   w.Button_Check();
   const QString jobHost = QString::fromStdString(s.drives.hostPath("C:\\Jobs\\job"));
   {
+    // Ctrl+A is Save As even in a list, where it would select everything.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.ltbDirListIn->setFocus();
+    ModalAnswerer answers;
+    answers.then(fileDialogAnswer({}));
+    QTest::keyClick(w.ltbDirListIn, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(w.ltbDirListIn->selectedItems().isEmpty());
+  }
+  {
     // Save with no current file, cancelled: nothing written.
     ModalAnswerer answers;
     answers.then(fileDialogAnswer({}));
@@ -940,6 +955,35 @@ void MainWindowTest::activationClearsSubFolderSelection() {
   w.Path_Check();
   w.Form_Activate();
   QCOMPARE(texts(w.lstDirIn), (QStringList{"One", "Two"}));
+}
+
+void MainWindowTest::helpMenuAndF1() {
+  Session s;
+  frmMain& w = s.start();
+  w.dialogs().setHelpFile(std::string(RAVOLK_BUILD_BIN_DIR) + "/RAVOLK.HLP");
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  w.ltbDirListIn->setFocus();
+  QTest::keyClick(w.ltbDirListIn, Qt::Key_F1);  // the window's topic
+  auto* viewer = qobject_cast<HelpViewer*>(w.dialogs().helpWindow());
+  QVERIFY(viewer && viewer->isVisible());
+  QCOMPARE(viewer->currentTopic(), 5000);
+
+  w.menuBar()->setActiveAction(w.mnuFont);  // a highlighted menu item: its topic
+  QTest::keyClick(w.menuBar(), Qt::Key_F1);
+  QCOMPARE(viewer->currentTopic(), 7000);
+  w.menuBar()->setActiveAction(nullptr);
+
+  w.mnuHelp->trigger();  // the contents
+  QCOMPARE(viewer->currentTopic(), -1);
+}
+
+void MainWindowTest::standardTextsInJapanese() {
+  const QString before = QCoreApplication::translate("QPlatformTheme", "&Yes");
+  QVERIFY(QtTranslations_Install(*QCoreApplication::instance()));
+  const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+  QVERIFY2(yes != before && yes.contains(QStringLiteral("はい")), qPrintable(yes));
+  QVERIFY(QCoreApplication::translate("QFileDialog", "Open") != QStringLiteral("Open"));
 }
 
 QTEST_MAIN(MainWindowTest)
