@@ -46,9 +46,12 @@ TEST(DiskSpace, ReadyDrivesReportSpaceNotReadyOnesNothing) {
   EXPECT_GT(space->bytesPerSector, 0u);
   EXPECT_GT(space->freeClusters, 0u);  // a temporary folder has some room
   // The free bytes are the product of the three 64-bit numbers; it matches
-  // what the file system reports for the folder.
+  // what the file system reports for the folder. Other processes write to
+  // the same file system meanwhile, so allow for what they may have used.
   const auto info = std::filesystem::space(drives.root('C'));
-  EXPECT_EQ(space->sectorsPerCluster * space->bytesPerSector * space->freeClusters, info.available);
+  const uint64_t ours = space->sectorsPerCluster * space->bytesPerSector * space->freeClusters;
+  const uint64_t theirs = info.available;
+  EXPECT_LE((ours > theirs ? ours - theirs : theirs - ours), uint64_t{256} << 20);
   EXPECT_TRUE(diskSpace('d'));
   EXPECT_FALSE(diskSpace('E'));
   EXPECT_FALSE(diskSpace('Q'));
