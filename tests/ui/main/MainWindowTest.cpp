@@ -201,16 +201,13 @@ void MainWindowTest::controlsCaptionsAndMenus() {
   QCOMPARE(file, (QStringList{"(&O)pen=Ctrl+O", "(&S)ave=Ctrl+S", "Save(&A)s=Ctrl+A"}));
   QCOMPARE(log, (QStringList{"Log(&C)opy=", "Log(&S)ave="}));
 
-  // Tab order, and the controls that are left out of it.
+  // Tab order: the controls on the panels that Tab reaches, in focus-chain order.
   QList<QWidget*> order;
   QWidget* next = w.dlbDriveIn;
-  for (int i = 0; i < 13; ++i, next = next->nextInFocusChain()) {
-    while (next->focusPolicy() == Qt::NoFocus || !(next->focusPolicy() & Qt::TabFocus) ||
-           next->parentWidget() == nullptr || qobject_cast<QMenuBar*>(next) ||
-           (next->parent() && !qobject_cast<Panel*>(next->parentWidget())))
-      next = next->nextInFocusChain();
-    order << next;
-  }
+  do {
+    if ((next->focusPolicy() & Qt::TabFocus) && qobject_cast<Panel*>(next->parentWidget())) order << next;
+    next = next->nextInFocusChain();
+  } while (next != w.dlbDriveIn);
   QCOMPARE(order, (QList<QWidget*>{w.dlbDriveIn, w.dlbDirIn, w.lstDirIn, w.btnOneAdd, w.btnAllAdd,
                                    w.ltbDirListIn, w.dlbDriveOut, w.dlbDirOut, w.lstExec, w.btnOk,
                                    w.btnCancel, w.btnOneDel, w.btnAllDel}));
