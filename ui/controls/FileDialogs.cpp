@@ -28,28 +28,28 @@ QStringList nameFiltersFromPairs(const QString& pairs) {
 
 namespace {
 
-QString runDialog(QWidget* parent, const FileDialogSpec& spec, QFileDialog::AcceptMode mode) {
+QString runDialog(QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(nameFiltersFromPairs(spec.filter));
-  dialog.setDefaultSuffix(spec.defaultSuffix);
+  dialog.setNameFilters(nameFiltersFromPairs(options.filter));
+  dialog.setDefaultSuffix(options.defaultSuffix);
 
   auto& drives = DriveMap::instance();
   const QString current = QString::fromStdString(
       drives.toHost(drives.currentDirectory()).value_or(QDir::currentPath().toStdString()));
   dialog.setDirectory(current);
-  if (!spec.presetName.isEmpty()) {
-    const auto host = drives.toHost(drives.normalize(spec.presetName.toStdString()));
+  if (!options.presetName.isEmpty()) {
+    const auto host = drives.toHost(drives.normalize(options.presetName.toStdString()));
     if (host) {
       const QFileInfo info(QString::fromStdString(*host));
       if (info.dir().exists()) dialog.setDirectory(info.dir());
       dialog.selectFile(info.fileName());
     } else {
-      dialog.selectFile(spec.presetName);
+      dialog.selectFile(options.presetName);
     }
   }
 
@@ -63,12 +63,12 @@ QString runDialog(QWidget* parent, const FileDialogSpec& spec, QFileDialog::Acce
 
 }  // namespace
 
-QString FileDialog_Open(QWidget* parent, const FileDialogSpec& spec) {
-  return runDialog(parent, spec, QFileDialog::AcceptOpen);
+QString FileDialog_Open(QWidget* parent, const FileDialogOptions& options) {
+  return runDialog(parent, options, QFileDialog::AcceptOpen);
 }
 
-QString FileDialog_Save(QWidget* parent, const FileDialogSpec& spec) {
-  return runDialog(parent, spec, QFileDialog::AcceptSave);
+QString FileDialog_Save(QWidget* parent, const FileDialogOptions& options) {
+  return runDialog(parent, options, QFileDialog::AcceptSave);
 }
 
 }  // namespace ravolk::ui

@@ -15,7 +15,7 @@ namespace ravolk::ui {
 // patterns come from.
 QStringList nameFiltersFromPairs(const QString& pairs);
 
-struct FileDialogSpec {
+struct FileDialogOptions {
   QString filter;         // "desc|pattern|..."
   QString defaultSuffix;  // "RVK": appended to a name without an extension
   QString presetName;     // program path, or empty
@@ -23,7 +23,7 @@ struct FileDialogSpec {
 
 // Shows the dialog modally; the chosen name in program form ("C:\x\y.RVK",
 // or the host path when no drive covers it), empty when cancelled.
-QString FileDialog_Open(QWidget* parent, const FileDialogSpec& spec);
-QString FileDialog_Save(QWidget* parent, const FileDialogSpec& spec);
+QString FileDialog_Open(QWidget* parent, const FileDialogOptions& options);
+QString FileDialog_Save(QWidget* parent, const FileDialogOptions& options);
 
 }  // namespace ravolk::ui

@@ -15,12 +15,12 @@ namespace ravolk::ui {
 
 namespace {
 
-FileDialogSpec jobListDialog(const std::string& presetName) {
+FileDialogOptions jobListDialog(const std::string& presetName) {
   return {QStringLiteral("RavolkFile(*.RVK)|*.RVK"), QStringLiteral("RVK"),
           QString::fromStdString(presetName)};
 }
 
-FileDialogSpec logDialog() {
+FileDialogOptions logDialog() {
   return {QStringLiteral("LogFile(*.LOG)|*.LOG|全てのファイル(*.*)|*.*"), QStringLiteral("LOG"), {}};
 }
 
