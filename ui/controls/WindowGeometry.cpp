@@ -7,32 +7,29 @@
 
 namespace ravolk::ui {
 
+// Left and top are the window's outer corner; width and height its size
+// without the window manager's frame, which is not known reliably when a
+// window has just been shown. Storing what is set keeps every restart at
+// the same size instead of growing it by the frame.
 WindowRect windowRectTwips(const QWidget* window) {
-  const QRect frame = window->frameGeometry();
+  const QPoint position = window->pos();
   WindowRect rect;
-  rect.left = static_cast<float>(pixelsToTwipsX(window, frame.x()));
-  rect.top = static_cast<float>(pixelsToTwipsY(window, frame.y()));
-  rect.width = static_cast<float>(pixelsToTwipsX(window, frame.width()));
-  rect.height = static_cast<float>(pixelsToTwipsY(window, frame.height()));
+  rect.left = static_cast<float>(pixelsToTwipsX(window, position.x()));
+  rect.top = static_cast<float>(pixelsToTwipsY(window, position.y()));
+  rect.width = static_cast<float>(pixelsToTwipsX(window, window->width()));
+  rect.height = static_cast<float>(pixelsToTwipsY(window, window->height()));
   return rect;
 }
 
 void setWindowRectTwips(QWidget* window, const WindowRect& rect, const WindowKeys& keys) {
-  // The frame around the client area (title bar, borders) is the window
-  // manager's; the stored lengths include it.
-  const QRect frame = window->frameGeometry();
-  const QRect inner = window->geometry();
-  const int extraWidth = frame.width() - inner.width();
-  const int extraHeight = frame.height() - inner.height();
-
-  QPoint position = frame.topLeft();
+  QPoint position = window->pos();
   if (keys.left) position.setX(twipsToPixelsX(window, rect.left));
   if (keys.top) position.setY(twipsToPixelsY(window, rect.top));
   window->move(position);
 
-  QSize size = inner.size();
-  if (keys.width) size.setWidth(std::max(1, twipsToPixelsX(window, rect.width) - extraWidth));
-  if (keys.height) size.setHeight(std::max(1, twipsToPixelsY(window, rect.height) - extraHeight));
+  QSize size = window->size();
+  if (keys.width) size.setWidth(std::max(1, twipsToPixelsX(window, rect.width)));
+  if (keys.height) size.setHeight(std::max(1, twipsToPixelsY(window, rect.height)));
   window->resize(size);
 }
 

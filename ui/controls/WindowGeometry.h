@@ -1,5 +1,5 @@
 // A window's position and size in twips, as its settings keys keep them:
-// left and top of the outer frame, and the outer width and height.
+// left and top of its outer corner, and its width and height.
 #pragma once
 
 #include <cstdint>

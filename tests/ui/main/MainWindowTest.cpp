@@ -230,8 +230,8 @@ void MainWindowTest::firstStartWithEmptySettings() {
   QVERIFY(w.mnuOpen->isEnabled());
   QVERIFY(w.isVisible());
   // 100, 100 and 5000 x 5000 twips.
-  QCOMPARE(w.frameGeometry().topLeft(), QPoint(twipsToPixelsX(&w, 100), twipsToPixelsY(&w, 100)));
-  QCOMPARE(w.frameGeometry().size(), QSize(twipsToPixelsX(&w, 5000), twipsToPixelsY(&w, 5000)));
+  QCOMPARE(w.pos(), QPoint(twipsToPixelsX(&w, 100), twipsToPixelsY(&w, 100)));
+  QCOMPARE(w.size(), QSize(twipsToPixelsX(&w, 5000), twipsToPixelsY(&w, 5000)));
   QCOMPARE(basRavolk::instance().JobFileName, std::string());
   QCOMPARE(basRavolk::instance().Archiver.DllFound, kFalse);
 }
@@ -821,8 +821,8 @@ void MainWindowTest::closeAndRestartRestoresPanesGeometryAndOptions() {
   QCOMPARE(again.dlbDirIn->path(), QStringLiteral("C:\\In\\Here"));
   QCOMPARE(again.dlbDirOut->path(), QStringLiteral("D:\\Out"));
   QCOMPARE(again.dlbDriveOut->driveLetter(), 'D');
-  QCOMPARE(again.frameGeometry().topLeft(), QPoint(twipsToPixelsX(&again, 1500), twipsToPixelsY(&again, 1200)));
-  QCOMPARE(again.frameGeometry().width(), twipsToPixelsX(&again, 7500));
+  QCOMPARE(again.pos(), QPoint(twipsToPixelsX(&again, 1500), twipsToPixelsY(&again, 1200)));
+  QCOMPARE(again.size(), QSize(twipsToPixelsX(&again, 7500), twipsToPixelsY(&again, 6000)));
   QCOMPARE(basRavolk::instance().Settings.SubDir, int16_t(0));
   QCOMPARE(basRavolk::instance().Settings.Hiddn, int16_t(1));
   QCOMPARE(basRavolk::instance().Settings.Dir_In_Yuko, kFalse);
