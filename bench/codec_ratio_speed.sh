@@ -76,14 +76,14 @@ jlha_size() {
   lhasa -v "$work/j.lzh" | awk '/corpus.tar/ { print $2; exit }'
 }
 
-printf '\n%-8s %12s %9s %9s %9s %11s %9s %12s %9s\n' method bytes "/gzip-9" "enc MB/s" "/gzip-6" "dec MB/s" "" "jlha bytes" "/jlha"
+printf '\n%-8s %12s %9s %9s %9s %9s %12s %9s\n' method bytes "/gzip-9" "enc MB/s" "/gzip-6" "dec MB/s" "jlha bytes" "/jlha"
 printf '%-8s %12d %9.3f %9.1f %9.2f\n' "gzip -6" "$gz6_size" "$(echo "$gz6_size / $gz9_size" | bc -l)" "$gz6_speed" 1
 printf '%-8s %12d %9.3f %9.1f %9.2f\n' "gzip -9" "$gz9_size" 1 "$gz9_speed" "$(echo "$gz9_speed / $gz6_speed" | bc -l)"
 for level in 5 6 7; do
   read -r _ _ packed enc dec < <("$bench" speed "$level" "$corpus")
   j=$(jlha_size "$level")
-  printf '%-8s %12d %9.3f %9.1f %9.2f %11.1f %9s %12d %9.3f\n' "-lh$level-" "$packed" \
-    "$(echo "$packed / $gz9_size" | bc -l)" "$enc" "$(echo "$enc / $gz6_speed" | bc -l)" "$dec" "" \
+  printf '%-8s %12d %9.3f %9.1f %9.2f %9.1f %12d %9.3f\n' "-lh$level-" "$packed" \
+    "$(echo "$packed / $gz9_size" | bc -l)" "$enc" "$(echo "$enc / $gz6_speed" | bc -l)" "$dec" \
     "$j" "$(echo "$packed / $j" | bc -l)"
 done
 
