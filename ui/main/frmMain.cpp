@@ -2,6 +2,7 @@
 #include "ui/main/frmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -118,6 +119,8 @@ void frmMain::createControls() {
 
 void frmMain::createMenus() {
   QMenuBar* bar = menuBar();
+  // Menus speak in the system's menu font, not in the window's font.
+  bar->setFont(QApplication::font(bar));
   auto item = [this](QAction* action, const char* name) {
     action->setObjectName(QString::fromLatin1(name));
     return action;
