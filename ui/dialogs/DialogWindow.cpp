@@ -10,11 +10,13 @@
 
 namespace ravolk::ui {
 
-DialogWindow::DialogWindow(QWidget* parent, int helpContext)
-    : QDialog(parent), helpContext_(helpContext) {
+DialogWindow::DialogWindow(QWidget* parent, int helpContext, platform::SettingsStore& store,
+                           const WindowKeys& keys)
+    : QDialog(parent), helpContext_(helpContext), store_(store), keys_(keys) {
   setModal(true);
   // The design font; the user's font is applied over it when the dialog loads.
   setFont(designFont());
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
 QPushButton* DialogWindow::makeButton(QWidget* parent, const QString& caption) {
@@ -28,20 +30,25 @@ int DialogWindow::px(double twips) const { return twipsToPixelsX(this, twips); }
 int DialogWindow::py(double twips) const { return twipsToPixelsY(this, twips); }
 double DialogWindow::tx(int pixels) const { return pixelsToTwipsX(this, pixels); }
 double DialogWindow::ty(int pixels) const { return pixelsToTwipsY(this, pixels); }
+int DialogWindow::wholeTx(int pixels) const { return static_cast<int>(roundHalfEven(tx(pixels))); }
+int DialogWindow::wholeTy(int pixels) const { return static_cast<int>(roundHalfEven(ty(pixels))); }
 
 void DialogWindow::placeTwips(QWidget* control, double left, double top, double width,
                               double height) const {
   control->setGeometry(px(left), py(top), px(width), py(height));
 }
 
-void DialogWindow::restoreGeometryKeys(platform::SettingsStore& store, const WindowKeys& keys) {
-  winId();  // the platform window knows its frame, which the stored lengths include
-  setWindowRectTwips(this, WindowRect_Read(store, keys, windowRectTwips(this)), keys);
+void DialogWindow::makeFixedSize(double widthTwips, double heightTwips) {
+  setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(px(widthTwips), py(heightTwips));
 }
 
-void DialogWindow::saveGeometryKeys(platform::SettingsStore& store, const WindowKeys& keys) const {
-  WindowRect_Write(store, keys, windowRectTwips(this));
+void DialogWindow::restoreGeometryKeys() {
+  winId();  // the platform window knows its frame, which the stored lengths include
+  setWindowRectTwips(this, WindowRect_Read(store_, keys_, windowRectTwips(this)), keys_);
 }
+
+void DialogWindow::Form_QueryUnload() { WindowRect_Write(store_, keys_, windowRectTwips(this)); }
 
 double DialogWindow::clientWidthTwips() const { return tx(width()); }
 double DialogWindow::clientHeightTwips() const { return ty(height()); }
@@ -86,6 +93,11 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 void DialogWindow::showEvent(QShowEvent* event) {
   closedByCloseBox_ = false;
   QDialog::showEvent(event);
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Form_Resize();
 }
 
 }  // namespace ravolk::ui

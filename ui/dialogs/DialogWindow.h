@@ -1,6 +1,6 @@
-// What the four dialogs share: a modal window placed in twips, the help
-// context opened by F1, the keys Enter and Esc as each dialog defines them,
-// and the close box, which asks the owner to destroy the dialog.
+// What the four dialogs share: a modal window placed in twips, its position
+// keys, the help context opened by F1, the keys Enter and Esc as each dialog
+// defines them, and the close box, which asks the owner to destroy the dialog.
 #pragma once
 
 #include <QDialog>
@@ -20,12 +20,16 @@ namespace ravolk::ui {
 class DialogWindow : public QDialog {
   Q_OBJECT
  public:
-  DialogWindow(QWidget* parent, int helpContext);
+  // The dialog keeps its place (and size, where it is sizable) in `keys`.
+  DialogWindow(QWidget* parent, int helpContext, platform::SettingsStore& store,
+               const WindowKeys& keys);
 
   // Each time the dialog is shown (the about box sets its texts only once).
   virtual void Form_Activate() {}
+  // After each change of size: the sizable dialogs lay their controls out.
+  virtual void Form_Resize() {}
   // When the dialog is destroyed: writes its position keys.
-  virtual void Form_QueryUnload() = 0;
+  virtual void Form_QueryUnload();
 
   int helpContext() const { return helpContext_; }
   void setHelpHandler(std::function<void(QWidget*, int)> handler) { help_ = std::move(handler); }
@@ -34,16 +38,16 @@ class DialogWindow : public QDialog {
   // destroys it (which saves its position).
   bool closedByCloseBox() const { return closedByCloseBox_; }
 
-  // Reads the window's position keys and moves (and sizes) the window;
-  // writes them back from the window's present geometry.
-  void restoreGeometryKeys(platform::SettingsStore& store, const WindowKeys& keys);
-  void saveGeometryKeys(platform::SettingsStore& store, const WindowKeys& keys) const;
-
   // Client size in twips.
   double clientWidthTwips() const;
   double clientHeightTwips() const;
 
  protected:
+  // Reads the window's position keys and moves (and sizes) the window.
+  void restoreGeometryKeys();
+  // A dialog the user cannot size, of this client size.
+  void makeFixedSize(double widthTwips, double heightTwips);
+
   // Enter presses the focused button, or else the default button when it is
   // enabled; Esc presses the cancel button. Either may be null.
   void setEnterButton(QPushButton* button) { enterButton_ = button; }
@@ -57,15 +61,21 @@ class DialogWindow : public QDialog {
   int py(double twips) const;  // vertical twips -> pixels
   double tx(int pixels) const;
   double ty(int pixels) const;
+  // A control's length in whole twips, as the resize rules take them.
+  int wholeTx(int pixels) const;
+  int wholeTy(int pixels) const;
 
   static UserFont userFont(const Settings& settings);
 
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   int helpContext_;
+  platform::SettingsStore& store_;
+  const WindowKeys keys_;
   std::function<void(QWidget*, int)> help_;
   QPushButton* enterButton_ = nullptr;
   QPushButton* escapeButton_ = nullptr;

@@ -41,11 +41,9 @@ QPixmap programIcon() {
 }  // namespace
 
 frmAbout::frmAbout(QWidget* parent, const basRavolk& shared, platform::SettingsStore& store)
-    : DialogWindow(parent, 14000), shared_(shared), store_(store) {
+    : DialogWindow(parent, 14000, store, kAboutWindowKeys), shared_(shared) {
   setWindowTitle(QStringLiteral("About"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(px(3375), py(2175));
+  makeFixedSize(3375, 2175);
 
   pnlAbout = new Panel(this);
   placeTwips(pnlAbout, 0, 0, 3375, 2175);
@@ -82,7 +80,7 @@ void frmAbout::Form_Load() {
   for (QWidget* w : std::initializer_list<QWidget*>{this, pnlAbout, btnOk, lblName, lblAboutName,
                                                     lblAboutVersion, lblVer, lblAboutProgName})
     applyUserFont(w, font);
-  restoreGeometryKeys(store_, kAboutWindowKeys);
+  restoreGeometryKeys();
   lblAboutVersion->setText(QStringLiteral("Ver.") + QString::fromLatin1(kProgramVersion));
   lblAboutProgName->setText(QStringLiteral("Ravolk for Win32"));
   lblName->setText(QStringLiteral("フォルダ連続圧縮ﾌﾟﾛｸﾞﾗﾑ"));
@@ -93,7 +91,5 @@ void frmAbout::Form_Load() {
 }
 
 void frmAbout::btnOK_Click() { accept(); }
-
-void frmAbout::Form_QueryUnload() { saveGeometryKeys(store_, kAboutWindowKeys); }
 
 }  // namespace ravolk::ui

@@ -11,10 +11,7 @@ class QPushButton;
 
 namespace ravolk {
 struct basRavolk;
-namespace platform {
-class SettingsStore;
 }
-}  // namespace ravolk
 
 namespace ravolk::ui {
 
@@ -24,8 +21,6 @@ class frmAbout : public DialogWindow {
   Q_OBJECT
  public:
   frmAbout(QWidget* parent, const basRavolk& shared, platform::SettingsStore& store);
-
-  void Form_QueryUnload() override;
 
   // The library's version number as text: 146 -> "1.46".
   static QString VerMake(int16_t version);
@@ -44,7 +39,6 @@ class frmAbout : public DialogWindow {
   void btnOK_Click();
 
   const basRavolk& shared_;
-  platform::SettingsStore& store_;
 };
 
 // The program's version, shown as "Ver." followed by it.

@@ -11,7 +11,6 @@
 #include "ui/controls/DriveList.h"
 #include "ui/controls/FolderList.h"
 #include "ui/controls/Panel.h"
-#include "ui/controls/Twips.h"
 #include "ui/dialogs/DefaultLayout.h"
 
 namespace ravolk::ui {
@@ -29,39 +28,20 @@ QString currentDirectory() {
 }  // namespace
 
 frmDefault::frmDefault(QWidget* parent, Settings& settings, platform::SettingsStore& store)
-    : DialogWindow(parent, 11000), settings_(settings), store_(store) {
+    : DialogWindow(parent, 11000, store, kDefaultWindowKeys),
+      settings_(settings),
+      in_{pnlDefaultIn, cbxDriveIn, lblDriveIn, dlbDriveIn, dlbDirIn, txbDirInPath, kInCaption,
+          false},
+      out_{pnlDefaultOut, cbxDriveOut, lblDriveOut, dlbDriveOut, dlbDirOut, txbDirOutPath,
+           kOutCaption, true},
+      tmp_{pnlDefaultTmp, noCheck_, lblDriveTmp, dlbDriveTmp, dlbDirTmp, txbDirTmpPath,
+           kTmpCaption, true} {
   setWindowTitle(QStringLiteral("Default"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(px(4815), py(6060));
 
-  in_.caption = kInCaption;
-  in_.showsFreeSpace = false;
-  out_.caption = kOutCaption;
-  out_.showsFreeSpace = true;
-  tmp_.caption = kTmpCaption;
-  tmp_.showsFreeSpace = true;
-
-  in_.panel = pnlDefaultIn = new Panel(this);
-  in_.check = cbxDriveIn = new QCheckBox(pnlDefaultIn);
-  buildPane(in_, 360, 1710, 120);
-  out_.panel = pnlDefaultOut = new Panel(this);
-  out_.check = cbxDriveOut = new QCheckBox(pnlDefaultOut);
-  buildPane(out_, 360, 2520, 120);
-  tmp_.panel = pnlDefaultTmp = new Panel(this);
-  tmp_.check = nullptr;
-  buildPane(tmp_, 120, 2535, 100);
-  lblDriveIn = in_.label;
-  dlbDriveIn = in_.drive;
-  dlbDirIn = in_.folder;
-  txbDirInPath = in_.text;
-  lblDriveOut = out_.label;
-  dlbDriveOut = out_.drive;
-  dlbDirOut = out_.folder;
-  txbDirOutPath = out_.text;
-  lblDriveTmp = tmp_.label;
-  dlbDriveTmp = tmp_.drive;
-  dlbDirTmp = tmp_.folder;
-  txbDirTmpPath = tmp_.text;
+  buildPane(in_, true, 360, 1710, 120);
+  buildPane(out_, true, 360, 2520, 120);
+  buildPane(tmp_, false, 120, 2535, 100);
   placeTwips(pnlDefaultIn, 0, 0, 4815, 1815);
   placeTwips(pnlDefaultOut, 0, 1815, 4815, 1815);
   placeTwips(pnlDefaultTmp, 0, 3630, 4815, 1815);
@@ -102,8 +82,13 @@ frmDefault::frmDefault(QWidget* parent, Settings& settings, platform::SettingsSt
   Form_Load();
 }
 
-void frmDefault::buildPane(Pane& pane, int labelLeft, int labelWidth, int labelTop) {
-  if (pane.check) placeTwips(pane.check, 120, 100, 255, 210);
+void frmDefault::buildPane(Pane& pane, bool withCheck, int labelLeft, int labelWidth,
+                           int labelTop) {
+  pane.panel = new Panel(this);
+  if (withCheck) {
+    pane.check = new QCheckBox(pane.panel);
+    placeTwips(pane.check, 120, 100, 255, 210);
+  }
   pane.label = new QLabel(pane.panel);
   placeTwips(pane.label, labelLeft, labelTop, labelWidth, 195);
   pane.drive = new DriveList(pane.panel);
@@ -135,7 +120,7 @@ void frmDefault::Form_Load() {
     pane->text->resize(pane->text->width(), std::max(py(375), pane->text->sizeHint().height()));
   }
 
-  restoreGeometryKeys(store_, kDefaultWindowKeys);
+  restoreGeometryKeys();
 
   lblDriveIn->setText(kInCaption);
   setFreeSpaceLabel(out_);
@@ -238,28 +223,19 @@ void frmDefault::btnOK_Click() {
 
 void frmDefault::btnCancel_Click() { reject(); }
 
-void frmDefault::Form_QueryUnload() { saveGeometryKeys(store_, kDefaultWindowKeys); }
-
-void frmDefault::resizeEvent(QResizeEvent* event) {
-  DialogWindow::resizeEvent(event);
-  Form_Resize();
-}
-
 void frmDefault::Form_Resize() {
-  auto twipsW = [this](int pixels) { return static_cast<int>(roundHalfEven(tx(pixels))); };
-  auto twipsH = [this](int pixels) { return static_cast<int>(roundHalfEven(ty(pixels))); };
   DefaultLayoutInput in;
   in.clientWidth = clientWidthTwips();
   in.clientHeight = clientHeightTwips();
-  in.downHeight = twipsH(pnlDown->height());
-  in.labelHeight = twipsH(lblDriveIn->height());
-  in.labelLeft = twipsW(lblDriveIn->x());
-  in.driveHeight = twipsH(dlbDriveIn->height());
-  in.driveOutHeight = twipsH(dlbDriveOut->height());
-  in.textHeight = twipsH(txbDirInPath->height());
-  in.okWidth = twipsW(btnOk->width());
-  in.okLeft = twipsW(btnOk->x());
-  in.cancelWidth = twipsW(btnCancel->width());
+  in.downHeight = wholeTy(pnlDown->height());
+  in.labelHeight = wholeTy(lblDriveIn->height());
+  in.labelLeft = wholeTx(lblDriveIn->x());
+  in.driveHeight = wholeTy(dlbDriveIn->height());
+  in.driveOutHeight = wholeTy(dlbDriveOut->height());
+  in.textHeight = wholeTy(txbDirInPath->height());
+  in.okWidth = wholeTx(btnOk->width());
+  in.okLeft = wholeTx(btnOk->x());
+  in.cancelWidth = wholeTx(btnCancel->width());
   const DefaultLayout layout = Default_Layout(in);
 
   // The panels follow the client area by their alignment.

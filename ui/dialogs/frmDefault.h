@@ -11,13 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ravolk {
-struct Settings;
-namespace platform {
-class SettingsStore;
-}
-}  // namespace ravolk
-
 namespace ravolk::ui {
 
 class DriveList;
@@ -30,8 +23,7 @@ class frmDefault : public DialogWindow {
   frmDefault(QWidget* parent, Settings& settings, platform::SettingsStore& store);
 
   void Form_Activate() override;
-  void Form_Resize();
-  void Form_QueryUnload() override;
+  void Form_Resize() override;
 
   int16_t SettingChanged = 0;
 
@@ -59,24 +51,22 @@ class frmDefault : public DialogWindow {
   QPushButton* btnOk;
   QPushButton* btnCancel;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
-  // One folder pane's controls; the temporary pane has no check box.
+  // One folder pane: its controls are the public members above, which the
+  // pane's builder and handlers reach through these references.
   struct Pane {
-    Panel* panel;
-    QCheckBox* check;
-    QLabel* label;
-    DriveList* drive;
-    FolderList* folder;
-    QLineEdit* text;
+    Panel*& panel;
+    QCheckBox*& check;  // stays null for the temporary pane
+    QLabel*& label;
+    DriveList*& drive;
+    FolderList*& folder;
+    QLineEdit*& text;
     QString caption;       // the label's fixed text
     bool showsFreeSpace;   // the label ends in the drive's free space
   };
 
   void Form_Load();
-  void buildPane(Pane& pane, int labelLeft, int labelWidth, int labelTop);
+  void buildPane(Pane& pane, bool withCheck, int labelLeft, int labelWidth, int labelTop);
   void loadPane(Pane& pane, const std::string& folder, bool& replaced);
   void setPaneEnabled(Pane& pane, bool enabled);
   void setFreeSpaceLabel(Pane& pane);
@@ -93,10 +83,10 @@ class frmDefault : public DialogWindow {
   static QString displayForm(const QString& folder);
 
   Settings& settings_;
-  platform::SettingsStore& store_;
-  Pane in_{};
-  Pane out_{};
-  Pane tmp_{};
+  QCheckBox* noCheck_ = nullptr;  // the temporary pane's missing switch
+  Pane in_;
+  Pane out_;
+  Pane tmp_;
 };
 
 }  // namespace ravolk::ui

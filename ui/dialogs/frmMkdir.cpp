@@ -8,7 +8,6 @@
 #include "platform/FileSystem.h"
 #include "settings/Settings.h"
 #include "ui/controls/Panel.h"
-#include "ui/controls/Twips.h"
 #include "ui/dialogs/DialogSet.h"
 #include "ui/dialogs/MkdirLayout.h"
 #include "ui/dialogs/MkdirPath.h"
@@ -23,9 +22,8 @@ const char* const kCreateFailedMessage = "ﾌｫﾙﾀﾞは作成できませ�
 
 frmMkdir::frmMkdir(QWidget* parent, const Settings& settings, platform::SettingsStore& store,
                    MainWindowAccess& main)
-    : DialogWindow(parent, 12000), settings_(settings), store_(store), main_(main) {
+    : DialogWindow(parent, 12000, store, kMkdirWindowKeys), settings_(settings), main_(main) {
   setWindowTitle(QStringLiteral("Mkdir"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(px(4575), py(1575));
 
   pnlMkdirUp = new Panel(this);
@@ -69,7 +67,7 @@ void frmMkdir::Form_Load() {
                                                     lblMkdirName, lblMkdirGen, pnlMkdirDown, btnOk,
                                                     btnCancel})
     applyUserFont(w, font);
-  restoreGeometryKeys(store_, kMkdirWindowKeys);
+  restoreGeometryKeys();
   // The height is the design height whatever the user drags.
   setFixedHeight(FixedHeight);
   lblMkdirGen->setText(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾌｫﾙﾀﾞ:"));
@@ -115,13 +113,6 @@ void frmMkdir::btnOK_Click() {
 
 void frmMkdir::btnCancel_Click() { reject(); }
 
-void frmMkdir::Form_QueryUnload() { saveGeometryKeys(store_, kMkdirWindowKeys); }
-
-void frmMkdir::resizeEvent(QResizeEvent* event) {
-  DialogWindow::resizeEvent(event);
-  Form_Resize();
-}
-
 void frmMkdir::Form_Resize() {
   if (height() != FixedHeight) resize(width(), FixedHeight);
   // The panels follow the client width by their alignment.
@@ -130,10 +121,10 @@ void frmMkdir::Form_Resize() {
 
   MkdirLayoutInput in;
   in.clientWidth = clientWidthTwips();
-  in.nameLeft = static_cast<int>(roundHalfEven(tx(lblMkdirGenDir->x())));
-  in.okWidth = static_cast<int>(roundHalfEven(tx(btnOk->width())));
-  in.okLeft = static_cast<int>(roundHalfEven(tx(btnOk->x())));
-  in.cancelWidth = static_cast<int>(roundHalfEven(tx(btnCancel->width())));
+  in.nameLeft = wholeTx(lblMkdirGenDir->x());
+  in.okWidth = wholeTx(btnOk->width());
+  in.okLeft = wholeTx(btnOk->x());
+  in.cancelWidth = wholeTx(btnCancel->width());
   const MkdirLayout layout = Mkdir_Layout(in);
   if (layout.nameWidth) tbxMkdir->resize(px(*layout.nameWidth), tbxMkdir->height());
   if (layout.okLeft) btnOk->move(px(*layout.okLeft), btnOk->y());

@@ -11,13 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ravolk {
-struct Settings;
-namespace platform {
-class SettingsStore;
-}
-}  // namespace ravolk
-
 namespace ravolk::ui {
 
 class MainWindowAccess;
@@ -30,8 +23,7 @@ class frmMkdir : public DialogWindow {
            MainWindowAccess& main);
 
   void Form_Activate() override;
-  void Form_Resize();
-  void Form_QueryUnload() override;
+  void Form_Resize() override;
 
   // -1 when the name may be used; 0 after telling the user why not.
   int16_t Name_Check(const QString& name);
@@ -48,9 +40,6 @@ class frmMkdir : public DialogWindow {
   QPushButton* btnCancel;
   QPushButton* btnOk;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void Form_Load();
   void tbxMkdir_Change();
@@ -58,7 +47,6 @@ class frmMkdir : public DialogWindow {
   void btnCancel_Click();
 
   const Settings& settings_;
-  platform::SettingsStore& store_;
   MainWindowAccess& main_;
   WindowMessages messages_{this};  // boxes in front of this dialog
 };

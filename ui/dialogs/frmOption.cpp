@@ -17,11 +17,9 @@ int16_t intFromCheck(const QCheckBox* box) { return box->checkState() == Qt::Che
 }  // namespace
 
 frmOption::frmOption(QWidget* parent, Settings& settings, platform::SettingsStore& store)
-    : DialogWindow(parent, 10000), settings_(settings), store_(store) {
+    : DialogWindow(parent, 10000, store, kOptionWindowKeys), settings_(settings) {
   setWindowTitle(QStringLiteral("Option"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(px(4860), py(2190));
+  makeFixedSize(4860, 2190);
 
   pnlOption = new Panel(this);
   placeTwips(pnlOption, 0, 0, 4860, 2175);
@@ -65,7 +63,7 @@ void frmOption::Form_Load() {
   for (QWidget* w : std::initializer_list<QWidget*>{this, pnlOption, chkJibun, chkSubDir, chkHiddn,
                                                     chkUCase, btnCancel, btnInit, btnOk})
     applyUserFont(w, font);
-  restoreGeometryKeys(store_, kOptionWindowKeys);
+  restoreGeometryKeys();
   chkSubDir->setText(QStringLiteral("サブフォルダも圧縮する"));
   chkJibun->setText(QStringLiteral("圧縮ファイルに現在のフォルダ名を含む"));
 }
@@ -104,7 +102,5 @@ void frmOption::btnOK_Click() {
 }
 
 void frmOption::btnCancel_Click() { reject(); }
-
-void frmOption::Form_QueryUnload() { saveGeometryKeys(store_, kOptionWindowKeys); }
 
 }  // namespace ravolk::ui

@@ -9,13 +9,6 @@
 class QCheckBox;
 class QPushButton;
 
-namespace ravolk {
-struct Settings;
-namespace platform {
-class SettingsStore;
-}
-}  // namespace ravolk
-
 namespace ravolk::ui {
 
 class Panel;
@@ -26,7 +19,6 @@ class frmOption : public DialogWindow {
   frmOption(QWidget* parent, Settings& settings, platform::SettingsStore& store);
 
   void Form_Activate() override;
-  void Form_QueryUnload() override;
 
   static int BoolToCheck(int16_t value);
   static int16_t CheckToBool(int state);
@@ -50,7 +42,6 @@ class frmOption : public DialogWindow {
   void btnCancel_Click();
 
   Settings& settings_;
-  platform::SettingsStore& store_;
 };
 
 }  // namespace ravolk::ui
