@@ -18,27 +18,17 @@ using namespace ravolk::test;
 using ravolk::ui::DialogId;
 using ravolk::ui::frmAbout;
 
-class AboutHelpTest : public QObject {
+class AboutHelpTest : public QObject, DialogTestCase {
   Q_OBJECT
-  std::unique_ptr<DialogTestEnvironment> env_;
-  std::unique_ptr<FakeMainWindow> main_;
-  std::unique_ptr<ui::DialogSet> set_;
-
   frmAbout* dialog() { return static_cast<frmAbout*>(set_->dialog(DialogId::About)); }
   ui::HelpViewer* viewer() { return static_cast<ui::HelpViewer*>(set_->helpWindow()); }
 
  private slots:
   void init() {
-    env_ = std::make_unique<DialogTestEnvironment>();
-    main_ = std::make_unique<FakeMainWindow>();
-    set_ = std::make_unique<ui::DialogSet>(nullptr, *main_);
+    startDialogSet();
     set_->setHelpFile(RAVOLK_HELP_FILE);
   }
-  void cleanup() {
-    set_.reset();
-    main_.reset();
-    env_.reset();
-  }
+  void cleanup() { stopDialogSet(); }
 
   void verMake_data() {
     QTest::addColumn<int>("version");

@@ -26,32 +26,21 @@ static bool hasFreeSpace(const QString& label, const QString& caption) {
   return label.startsWith(caption) && freeSpace.match(label.mid(caption.size())).hasMatch();
 }
 
-class DefaultDialogTest : public QObject {
+class DefaultDialogTest : public QObject, DialogTestCase {
   Q_OBJECT
-  std::unique_ptr<DialogTestEnvironment> env_;
-  std::unique_ptr<FakeMainWindow> main_;
-  std::unique_ptr<ui::DialogSet> set_;
-
-  Settings& settings() { return basRavolk::instance().Settings; }
   frmDefault* dialog() { return static_cast<frmDefault*>(set_->dialog(DialogId::Default)); }
 
  private slots:
   void init() {
-    env_ = std::make_unique<DialogTestEnvironment>();
+    startDialogSet();
     env_->drives.makeFolder("C:\\In\\Sub");
     env_->drives.makeFolder("D:\\Out");
     env_->drives.makeFolder("C:\\Tmp");
     settings().IN_DIR = "C:\\In";
     settings().OUT_DIR = "D:\\Out";
     settings().TMP_DIR = "C:\\Tmp";
-    main_ = std::make_unique<FakeMainWindow>();
-    set_ = std::make_unique<ui::DialogSet>(nullptr, *main_);
   }
-  void cleanup() {
-    set_.reset();
-    main_.reset();
-    env_.reset();
-  }
+  void cleanup() { stopDialogSet(); }
 
   void validFoldersOpenUnchanged() {
     whileShown(*set_, DialogId::Default, [&] {
@@ -205,8 +194,9 @@ class DefaultDialogTest : public QObject {
     QCOMPARE(settings().Dir_Out_Yuko, kTrue);
     QCOMPARE(DialogTestEnvironment::stored("Default_Left"), std::string("900"));
     QCOMPARE(DialogTestEnvironment::stored("Default_Top"), std::string("600"));
-    QCOMPARE(DialogTestEnvironment::stored("Default_Width"), std::to_string(frame.width() * 15));
-    QCOMPARE(DialogTestEnvironment::stored("Default_Height"), std::to_string(frame.height() * 15));
+    // The size is kept without the window manager's frame.
+    QCOMPARE(DialogTestEnvironment::stored("Default_Width"), std::to_string(400 * 15));
+    QCOMPARE(DialogTestEnvironment::stored("Default_Height"), std::to_string(500 * 15));
     whileShown(*set_, DialogId::Default, [&] {
       QCOMPARE(dialog()->frameGeometry(), frame);
       QCOMPARE(dialog()->size(), QSize(400, 500));
@@ -217,9 +207,8 @@ class DefaultDialogTest : public QObject {
   void resizeRuleLaysOutThePanes() {
     whileShown(*set_, DialogId::Default, [&] {
       frmDefault* d = dialog();
-      // No saved geometry: outer 5000 x 5000 twips at 100, 100.
-      QCOMPARE(d->frameGeometry().size(),
-               QSize(ui::twipsToPixelsX(d, 5000), ui::twipsToPixelsY(d, 5000)));
+      // No saved geometry: 5000 x 5000 twips at 100, 100.
+      QCOMPARE(d->size(), QSize(ui::twipsToPixelsX(d, 5000), ui::twipsToPixelsY(d, 5000)));
       d->resize(ui::twipsToPixelsX(d, 4815), ui::twipsToPixelsY(d, 6060));
       QCoreApplication::processEvents();
       const int pane = ui::twipsToPixelsY(d, 1815);

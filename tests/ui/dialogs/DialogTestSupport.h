@@ -1,6 +1,6 @@
 // What the dialog window tests share: drives and a settings home of their
-// own, a main window stand-in, a way to act inside a modal dialog, and the
-// answer to a message box.
+// own, a main window stand-in, the dialog set built on them for each test,
+// a way to act inside a modal dialog, and the answer to a message box.
 #pragma once
 
 #include <QApplication>
@@ -62,6 +62,30 @@ struct DialogTestEnvironment {
     platform::IniSettingsStore store;
     store.write(kSettingsApplication, kSettingsSection, key, value);
   }
+};
+
+// The base of each dialog test class (after QObject): its init() calls
+// startDialogSet() and its cleanup() stopDialogSet(), so every test starts
+// from a fresh environment. The set goes first, as unloading its dialogs
+// writes their keys into the environment's settings home.
+class DialogTestCase {
+ protected:
+  std::unique_ptr<DialogTestEnvironment> env_;
+  std::unique_ptr<FakeMainWindow> main_;
+  std::unique_ptr<ui::DialogSet> set_;
+
+  void startDialogSet() {
+    env_ = std::make_unique<DialogTestEnvironment>();
+    main_ = std::make_unique<FakeMainWindow>();
+    set_ = std::make_unique<ui::DialogSet>(nullptr, *main_);
+  }
+  void stopDialogSet() {
+    set_.reset();
+    main_.reset();
+    env_.reset();
+  }
+
+  static Settings& settings() { return basRavolk::instance().Settings; }
 };
 
 // Shows the dialog modally and runs `action` while it is open. The action

@@ -20,12 +20,8 @@ const QString kBackslashMessage = QStringLiteral("フォルダ名には￥は使
 const QString kFailedMessage = QStringLiteral("ﾌｫﾙﾀﾞは作成できませんでした。");
 }  // namespace
 
-class MkdirDialogTest : public QObject {
+class MkdirDialogTest : public QObject, DialogTestCase {
   Q_OBJECT
-  std::unique_ptr<DialogTestEnvironment> env_;
-  std::unique_ptr<FakeMainWindow> main_;
-  std::unique_ptr<ui::DialogSet> set_;
-
   frmMkdir* dialog() { return static_cast<frmMkdir*>(set_->dialog(DialogId::Mkdir)); }
   bool exists(const std::string& windowsPath) {
     return std::filesystem::is_directory(env_->drives.hostPath(windowsPath));
@@ -42,17 +38,11 @@ class MkdirDialogTest : public QObject {
 
  private slots:
   void init() {
-    env_ = std::make_unique<DialogTestEnvironment>();
+    startDialogSet();
     env_->drives.makeFolder("D:\\ARC\\OLD");
-    main_ = std::make_unique<FakeMainWindow>();
     main_->folder = "d:\\arc";
-    set_ = std::make_unique<ui::DialogSet>(nullptr, *main_);
   }
-  void cleanup() {
-    set_.reset();
-    main_.reset();
-    env_.reset();
-  }
+  void cleanup() { stopDialogSet(); }
 
   void opensEmptyWithTheOutputFolder() {
     whileShown(*set_, DialogId::Mkdir, [&] {
@@ -172,8 +162,8 @@ class MkdirDialogTest : public QObject {
   void heightIsFixedAndWidthMovesTheControls() {
     whileShown(*set_, DialogId::Mkdir, [&] {
       frmMkdir* d = dialog();
-      // No saved geometry: outer width 4000 twips, narrower than the design.
-      QCOMPARE(d->frameGeometry().width(), ui::twipsToPixelsX(d, 4000));
+      // No saved geometry: width 4000 twips, narrower than the design.
+      QCOMPARE(d->width(), ui::twipsToPixelsX(d, 4000));
       QCOMPARE(d->height(), d->FixedHeight);
       QCOMPARE(d->FixedHeight, ui::twipsToPixelsY(d, 1575));
       d->resize(d->width(), d->height() + 80);
@@ -211,7 +201,7 @@ class MkdirDialogTest : public QObject {
     QVERIFY(!exists("D:\\ARC\\NOTMADE"));
     QCOMPARE(DialogTestEnvironment::stored("Mkdir_Left"), std::string("450"));
     QCOMPARE(DialogTestEnvironment::stored("Mkdir_Top"), std::string("300"));
-    QCOMPARE(DialogTestEnvironment::stored("Mkdir_Width"), std::to_string(frame.width() * 15));
+    QCOMPARE(DialogTestEnvironment::stored("Mkdir_Width"), std::to_string(320 * 15));  // no frame
     QCOMPARE(DialogTestEnvironment::stored("Mkdir_Height"), std::string("<missing>"));
     whileShown(*set_, DialogId::Mkdir, [&] {
       QCOMPARE(dialog()->frameGeometry(), frame);

@@ -12,13 +12,8 @@ using namespace ravolk::test;
 using ravolk::ui::DialogId;
 using ravolk::ui::frmOption;
 
-class OptionDialogTest : public QObject {
+class OptionDialogTest : public QObject, DialogTestCase {
   Q_OBJECT
-  std::unique_ptr<DialogTestEnvironment> env_;
-  std::unique_ptr<FakeMainWindow> main_;
-  std::unique_ptr<ui::DialogSet> set_;
-
-  Settings& settings() { return basRavolk::instance().Settings; }
   frmOption* dialog() { return static_cast<frmOption*>(set_->dialog(DialogId::Option)); }
   void setOptions(int16_t subDir, int16_t hiddn, int16_t jibun, int16_t uCase) {
     settings().SubDir = subDir;
@@ -34,16 +29,8 @@ class OptionDialogTest : public QObject {
   }
 
  private slots:
-  void init() {
-    env_ = std::make_unique<DialogTestEnvironment>();
-    main_ = std::make_unique<FakeMainWindow>();
-    set_ = std::make_unique<ui::DialogSet>(nullptr, *main_);
-  }
-  void cleanup() {
-    set_.reset();
-    main_.reset();
-    env_.reset();
-  }
+  void init() { startDialogSet(); }
+  void cleanup() { stopDialogSet(); }
 
   void captionsAndTabOrder() {
     whileShown(*set_, DialogId::Option, [&] {
