@@ -103,9 +103,13 @@ void DialogSet::setHelpFile(const std::string& hostPath) { impl_->helpPath = hos
 
 namespace {
 
-// The viewer belongs to the window that asked for help, so that it can be
-// used beside a modal dialog; it moves when another window asks.
-HelpViewer* viewerFor(QPointer<HelpViewer>& viewer, QWidget* owner) {
+// The viewer with the help file read afresh, or null when the file cannot
+// be read: a missing or unreadable help file shows nothing, as the system's
+// help did. The viewer belongs to the window that asked for help, so that it
+// can be used beside a modal dialog; it moves when another window asks.
+HelpViewer* viewerFor(QPointer<HelpViewer>& viewer, QWidget* owner, const std::string& helpPath) {
+  auto file = HelpFile::load(helpPath);
+  if (!file) return nullptr;
   if (!viewer) {
     viewer = new HelpViewer(owner);
   } else if (viewer->parentWidget() != owner) {
@@ -113,30 +117,29 @@ HelpViewer* viewerFor(QPointer<HelpViewer>& viewer, QWidget* owner) {
     viewer->setParent(owner, Qt::Window);
     viewer->setGeometry(geometry);
   }
+  viewer->setHelpFile(std::move(*file));
   return viewer;
+}
+
+void present(HelpViewer* viewer) {
+  viewer->show();
+  viewer->raise();
 }
 
 }  // namespace
 
 void DialogSet::showHelpContents(QWidget* owner) {
-  // A missing or unreadable help file shows nothing, as the system's help did.
-  auto file = HelpFile::load(impl_->helpPath);
-  if (!file) return;
-  HelpViewer* viewer = viewerFor(impl_->help, owner);
-  viewer->setHelpFile(std::move(*file));
+  HelpViewer* viewer = viewerFor(impl_->help, owner, impl_->helpPath);
+  if (!viewer) return;
   viewer->showContents();
-  viewer->show();
-  viewer->raise();
+  present(viewer);
 }
 
 void DialogSet::showHelpTopic(QWidget* owner, int context) {
-  auto file = HelpFile::load(impl_->helpPath);
-  if (!file) return;
-  HelpViewer* viewer = viewerFor(impl_->help, owner);
-  viewer->setHelpFile(std::move(*file));
+  HelpViewer* viewer = viewerFor(impl_->help, owner, impl_->helpPath);
+  if (!viewer) return;
   viewer->showTopic(context);
-  viewer->show();
-  viewer->raise();
+  present(viewer);
 }
 
 }  // namespace ravolk::ui
