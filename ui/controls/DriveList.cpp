@@ -51,8 +51,12 @@ void DriveList::reload() {
 QString DriveList::drive() const { return currentText(); }
 
 bool DriveList::setDrive(const QString& pathOrDrive) {
-  if (pathOrDrive.isEmpty()) return false;
-  const char letter = upperLetter(pathOrDrive.at(0));
+  QString path = pathOrDrive;
+  if (path.startsWith(QLatin1Char('/'))) {  // a host path: the drive that covers it
+    path = QString::fromStdString(DriveMap::instance().normalize(path.toStdString()));
+  }
+  if (path.isEmpty()) return false;
+  const char letter = upperLetter(path.at(0));
   const int index = indexOfLetter(letter);
   if (index < 0 || !DriveMap::instance().isReady(letter)) return false;
   if (letter == current_) return true;

@@ -23,7 +23,8 @@ class DriveList : public QComboBox {
   static QString labelOf(const std::string& hostRoot);
 
   // Takes the drive letter at the start of `pathOrDrive` ("D:\ARC", "d:",
-  // "d: [...]"). False for an unknown or not-ready drive: nothing changes.
+  // "d: [...]"), or the drive that covers a host path. False for an unknown
+  // or not-ready drive: nothing changes.
   bool setDrive(const QString& pathOrDrive);
 
  signals:

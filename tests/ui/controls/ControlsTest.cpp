@@ -119,6 +119,8 @@ void ControlsTest::driveListListsTheMapAndNamesByLetter() {
   QCOMPARE(DriveList::labelOf("/"), QStringLiteral("/"));
   QVERIFY(!list.setDrive(QString()));
   QCOMPARE(list.driveLetter(), 'D');
+  QVERIFY(list.setDrive(QString::fromStdString(drives.root('C') + "/sub")));  // a host path
+  QCOMPARE(list.driveLetter(), 'C');
 }
 
 void ControlsTest::driveListChangesOnlyOnRealChange() {
