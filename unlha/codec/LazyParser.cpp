@@ -13,11 +13,12 @@ constexpr uint32_t kRepriceEvery = 4096;
 
 }  // namespace
 
-// -lh5- is the everyday method and must be quick: lazy matching. The larger
-// dictionaries get the price-based parse, at about gzip -9 speed.
+// -lh5- is the everyday method and must be quick: lazy matching over hash
+// chains. The larger dictionaries get the price-based parse over trees, at
+// about gzip -9 speed (maxChain is then the trees' descent depth).
 ParserTuning parserTuning(const LhMethod& method) {
   switch (method.level) {
-    case 6: return {16, 32, 0, 0, 128, true};
+    case 6: return {16, 16, 0, 0, 128, true};
     case 7: return {16, 32, 0, 0, 128, true};
     default: return {15, 96, 8, 32, 128, false};
   }

@@ -45,7 +45,8 @@ EncodeResult encodeStream(const LhMethod& method, const ParserTuning& tuning, Ma
 EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out, uint64_t limit) {
   if (!isLhMethod(method)) return EncodeResult{};
   const ParserTuning tuning = parserTuning(method);
-  MatchFinder finder(method.dictBits, tuning.hashBits, kParserLookahead, in);
+  MatchFinder finder(tuning.optimal ? MatchFinder::Kind::kTrees : MatchFinder::Kind::kChains,
+                     method.dictBits, tuning.hashBits, kParserLookahead, in);
   return encodeStream(method, tuning, finder, out, limit);
 }
 

@@ -10,11 +10,11 @@ namespace ravolk::unlha::lh {
 
 struct ParserTuning {
   int hashBits;
-  int maxChain;   // candidates looked at per position
+  int maxChain;   // candidates looked at per position (trees: levels descended)
   int goodLen;    // lazy: a match this long already cuts the next search
   int maxLazy;    // lazy: a match this long is taken without looking further
   int nice;       // a match this long ends the search
-  bool optimal;   // price-based parse instead of lazy matching
+  bool optimal;   // price-based parse over trees instead of lazy matching over chains
 };
 
 ParserTuning parserTuning(const LhMethod& method);

@@ -1,5 +1,7 @@
 #include "unlha/codec/MatchFinder.h"
 
+#include <algorithm>
+
 namespace ravolk::unlha::lh {
 namespace {
 
@@ -20,10 +22,14 @@ inline int matchLength(const uint8_t* a, const uint8_t* b, int limit) {
 
 }  // namespace
 
-MatchFinder::MatchFinder(int dictBits, int hashBits, size_t lookahead, ByteSource& in,
+MatchFinder::MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead, ByteSource& in,
                          uint32_t rebaseAbove)
-    : dictSize_(1u << dictBits),
+    : kind_(kind),
+      dictSize_(1u << dictBits),
       mask_((1u << dictBits) - 1),
+      // A tree keeps two dictionaries of slots, so that the slot of a node
+      // still in reach is never taken by a new one.
+      slotMask_(kind == Kind::kTrees ? (2u << dictBits) - 1 : (1u << dictBits) - 1),
       hashBits_(hashBits),
       rebaseAbove_(rebaseAbove),
       in_(in),
@@ -31,7 +37,7 @@ MatchFinder::MatchFinder(int dictBits, int hashBits, size_t lookahead, ByteSourc
       // the 8-byte compares and hash loads at the end.
       buf_(dictSize_ + lookahead + 2 * kReadChunk + 16),
       head_(size_t{1} << hashBits, 0),
-      prev_(dictSize_, 0),
+      prev_(kind == Kind::kTrees ? 2 * (size_t{slotMask_} + 1) : size_t{dictSize_}, 0),
       head3_(size_t{1} << kHash3Bits, 0) {}
 
 uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
@@ -63,8 +69,8 @@ uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
 }
 
 uint32_t MatchFinder::rebase() {
-  // A whole number of dictionaries, so that prev_'s slots stay put.
-  const uint32_t d = (base_ - kStart) & ~mask_;
+  // A whole number of slot cycles, so that prev_'s slots stay put.
+  const uint32_t d = (base_ - kStart) & ~slotMask_;
   for (uint32_t& v : head_) v = v >= base_ ? v - d : 0;
   for (uint32_t& v : prev_) v = v >= base_ ? v - d : 0;
   for (uint32_t& v : head3_) v = v >= base_ ? v - d : 0;
@@ -118,7 +124,68 @@ int MatchFinder::longest(uint32_t pos, int maxChain, int nice, uint32_t& offset)
   return best;
 }
 
-int MatchFinder::all(uint32_t pos, int maxChain, int nice, Match* out) {
+int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
+  uint32_t v;
+  std::memcpy(&v, at(pos), 4);
+  const uint32_t bucket = ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - hashBits_);
+  uint32_t cand = head_[bucket];
+  head_[bucket] = pos;
+
+  const int limit = std::min(limitAt(pos), nice);
+  const uint32_t minPos = pos - dictSize_;
+  const uint8_t* s = at(pos);
+  // The new node becomes the root: strings below it go to its left
+  // (smaller), strings above to its right.
+  uint32_t* smaller = &prev_[2 * (pos & slotMask_)];
+  uint32_t* larger = smaller + 1;
+  int smallerLen = 0, largerLen = 0;  // bytes known equal on each side
+  int best = kMinMatch - 1;
+  int n = 0;
+  while (true) {
+    if (cand < minPos || depth-- <= 0) {
+      *smaller = *larger = 0;
+      return n;
+    }
+    uint32_t* pair = &prev_[2 * (cand & slotMask_)];
+    const uint8_t* c = at(cand);
+    int len = std::min(smallerLen, largerLen);
+    len += matchLength(s + len, c + len, limit - len);
+    if (len > best) {
+      best = len;
+      if (out) out[n++] = Match{len, pos - cand - 1};
+    }
+    if (len >= limit) {
+      // Equal as far as we look: the new node takes this one's place.
+      *smaller = pair[0];
+      *larger = pair[1];
+      return n;
+    }
+    if (c[len] < s[len]) {
+      *smaller = cand;
+      smaller = &pair[1];
+      cand = *smaller;
+      smallerLen = len;
+    } else {
+      *larger = cand;
+      larger = &pair[0];
+      cand = *larger;
+      largerLen = len;
+    }
+  }
+}
+
+int MatchFinder::all(uint32_t pos, int effort, int nice, Match* out) {
+  if (kind_ == Kind::kTrees) {
+    const int n = treeWalk(pos, effort, out, nice);
+    if (n > 0 && out[n - 1].length >= nice) {
+      // The tree looks no further than `nice`; the match may go on.
+      Match& m = out[n - 1];
+      const int limit = limitAt(pos);
+      m.length += matchLength(at(pos) + m.length, at(pos - m.offset - 1) + m.length, limit - m.length);
+    }
+    return n;
+  }
+  const int maxChain = effort;
   int n = 0;
   walk(pos, maxChain, nice, [&](int len, uint32_t cand) {
     out[n++] = Match{len, pos - cand - 1};

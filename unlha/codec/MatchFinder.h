@@ -1,11 +1,16 @@
-// The encoder's sliding window and hash-chain match finder.
+// The encoder's sliding window and match finder, in one of two forms.
 //
 // Positions are absolute (they start past one dictionary so that 0 can mean
 // "none" and can never be within reach), and the window keeps a dictionary
-// of history behind the current position. The chains link positions of
-// equal 4-byte hash, so that a walk does not waste its steps on the many
-// places where only three bytes agree; the nearest 3-byte match comes from
-// a table of its own.
+// of history behind the current position.
+//
+// Chains (quick, for lazy matching) link positions of equal 4-byte hash, so
+// that a walk does not waste its steps on the many places where only three
+// bytes agree; the nearest 3-byte match comes from a table of its own.
+//
+// Trees (thorough, for the price-based parse) keep the positions of one
+// 3-byte hash as a binary search tree ordered by the bytes that follow, so
+// that a short descent meets the longest matches wherever they are.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +30,8 @@ struct Match {
 class MatchFinder {
  public:
   // Positions are moved down once the window's start passes `rebaseAbove`.
-  MatchFinder(int dictBits, int hashBits, size_t lookahead, ByteSource& in,
+  enum class Kind { kChains, kTrees };
+  MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead, ByteSource& in,
               uint32_t rebaseAbove = 0xC0000000u);
 
   uint32_t start() const { return kStart; }
@@ -40,8 +46,13 @@ class MatchFinder {
   uint64_t bytesRead() const { return bytesRead_; }
   uint16_t crc() const { return crc_; }
 
-  // Adds pos to its chain (needs three bytes at pos).
-  void insert(uint32_t pos) {
+  // Adds pos to the index (needs three bytes at pos). `depth` bounds the
+  // work of a tree insertion.
+  void insert(uint32_t pos, int depth = 0) {
+    if (kind_ == Kind::kTrees) {
+      treeWalk(pos, depth, nullptr);
+      return;
+    }
     uint32_t v;
     std::memcpy(&v, at(pos), 4);
     const uint32_t h = hash4(v);
@@ -50,15 +61,17 @@ class MatchFinder {
     head3_[hash3(v)] = pos;
   }
 
-  // Adds pos to its chain and returns the longest earlier match (0 if none
-  // of at least kMinMatch), looking at up to maxChain candidates and
-  // stopping at a length of `nice`.
+  // Chains: adds pos and returns the longest earlier match (0 if none of at
+  // least kMinMatch), looking at up to maxChain candidates and stopping at a
+  // length of `nice`.
   int longest(uint32_t pos, int maxChain, int nice, uint32_t& offset);
 
-  // Adds pos to its chain and lists the matches that are longer than every
-  // nearer one, in increasing length. Returns their number (at most
-  // kMaxMatch - kMinMatch + 1).
-  int all(uint32_t pos, int maxChain, int nice, Match* out);
+  // Adds pos and lists matches in increasing length, each longer than those
+  // met before it (chains: nearer ones). Chains look at up to `effort`
+  // candidates, trees descend `effort` levels. A match of `nice` ends the
+  // search; its length is then extended as far as the bytes agree. Returns
+  // their number (at most kMaxMatch - kMinMatch + 1).
+  int all(uint32_t pos, int effort, int nice, Match* out);
 
  private:
   static constexpr uint32_t kStart = (1u << 16) + 1;  // beyond any dictionary
@@ -78,6 +91,8 @@ class MatchFinder {
   }
   template <typename OnMatch>
   void walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch);
+  // Inserts pos into its tree; lists the matches met in `out` unless null.
+  int treeWalk(uint32_t pos, int depth, Match* out, int nice = kMaxMatch);
   static constexpr int kHash3Bits = 12;
   int limitAt(uint32_t pos) const {
     const uint32_t left = end_ - pos;
@@ -85,12 +100,14 @@ class MatchFinder {
   }
   uint32_t rebase();
 
+  Kind kind_;
   uint32_t dictSize_, mask_;
+  uint32_t slotMask_;  // prev_ (chains) or tree-node slots, by position
   int hashBits_;
   uint32_t rebaseAbove_;
   ByteSource& in_;
   std::vector<uint8_t> buf_;
-  std::vector<uint32_t> head_, prev_, head3_;
+  std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds tree nodes in pairs
   uint32_t base_ = kStart;  // position of buf_[0]
   uint32_t end_ = kStart;
   bool ended_ = false;
