@@ -833,6 +833,13 @@ void MainWindowTest::closeAndRestartRestoresPanesGeometryAndOptions() {
   frmMain& third = s.start();
   QCOMPARE(third.dlbDirOut->path(), QString::fromStdString(platform::DriveMap::instance().currentDirectory()));
   QCOMPARE(third.dlbDirIn->path(), QStringLiteral("C:\\In\\Here"));
+
+  // Closed maximised: the next start is maximised again.
+  third.setWindowState(Qt::WindowMaximized);
+  third.close();
+  QCOMPARE(s.read("Main_WindowState"), std::string("2"));
+  frmMain& fourth = s.start();
+  QCOMPARE(windowStateCode(&fourth), int16_t(2));
 }
 
 // --- fonts, layout, activation -------------------------------------------------
