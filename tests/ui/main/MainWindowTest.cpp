@@ -854,7 +854,13 @@ void MainWindowTest::fontMenu() {
   settings.Font_Name = installed;
   settings.Font_Size = 9;
   {
-    // The same font again: no message.
+    ModalAnswerer answers;
+    answers.then([](QWidget* d) { d->hide(); });  // the about box, kept loaded
+    w.mnuAbout->trigger();
+    QVERIFY(w.dialogs().isLoaded(DialogId::About));
+  }
+  {
+    // The same font again: no message, and the dialogs stay loaded.
     ModalAnswerer answers;
     answers.then([](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
     w.mnuFont->trigger();
@@ -862,6 +868,7 @@ void MainWindowTest::fontMenu() {
     QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().join("; ")));
     QCOMPARE(settings.Font_Name, installed);
     QCOMPARE(settings.Font_Size, int16_t(9));
+    QVERIFY(w.dialogs().isLoaded(DialogId::About));
   }
   {
     ModalAnswerer answers;
@@ -875,6 +882,7 @@ void MainWindowTest::fontMenu() {
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("メインフォームのフォントは次回より変更します。")});
     QCOMPARE(settings.Font_Italic, kTrue);
     QCOMPARE(w.lstExec->font().italic(), italicBefore);  // the open window keeps its font
+    QVERIFY(!w.dialogs().isLoaded(DialogId::About));    // loaded afresh, in the new font
   }
   {
     ModalAnswerer answers;
