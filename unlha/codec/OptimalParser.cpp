@@ -10,7 +10,9 @@
 namespace ravolk::unlha::lh {
 namespace {
 
-constexpr int kStretch = 4096;   // positions decided together
+constexpr int kStretch = 4096;  // positions decided together
+
+// The cheapest way found to reach a position of the stretch.
 struct Step {
   uint32_t cost;
   uint16_t length;  // 1: a literal reached this position
