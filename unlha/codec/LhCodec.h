@@ -28,14 +28,15 @@ class ByteSink {
 };
 
 struct LhMethod {
-  int level;     // 5, 6 or 7
-  int dictBits;  // 13, 15, 16
-  int np;        // number of position symbols: 14, 16, 17
-  int pbit;      // bits of the P table's count: 4, 5, 5
+  int level;     // 4, 5, 6 or 7
+  int dictBits;  // 12, 13, 15, 16
+  int np;        // number of position symbols: 13, 14, 16, 17
+  int pbit;      // bits of the P table's count: 4, 4, 5, 5
 };
-// Level 5, 6 or 7; anything else gives level 5.
+// Level 4 (-lh4-: the -lh5- stream with a 4 KiB window, found in old
+// archives), 5, 6 or 7; anything else gives level 5.
 LhMethod lhMethod(int level);
-// True for the three methods lhMethod gives.
+// True for the four methods lhMethod gives.
 bool isLhMethod(const LhMethod& method);
 
 struct EncodeResult {

@@ -209,7 +209,7 @@ DecodeResult lhDecode(const LhMethod& method, ByteSource& in, uint64_t packedSiz
                       uint64_t originalSize, ByteSink& out, bool strict) {
   if (!isLhMethod(method)) {
     DecodeResult r;
-    r.error = "not an -lh5-, -lh6- or -lh7- method";
+    r.error = "not an -lh4-, -lh5-, -lh6- or -lh7- method";
     return r;
   }
   Decoder d(method, in, packedSize, originalSize, out, strict);

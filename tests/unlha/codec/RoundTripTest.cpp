@@ -71,14 +71,14 @@ TEST_P(RoundTrip, DecodesToTheSameBytesUnderTheStrictRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllMethods, RoundTrip,
-    ::testing::Combine(::testing::Values(5, 6, 7),
+    ::testing::Combine(::testing::Values(4, 5, 6, 7),
                        ::testing::Range<size_t>(0, sizeof kSamples / sizeof *kSamples)),
     [](const auto& info) {
       return "lh" + std::to_string(std::get<0>(info.param)) + "_" + kSamples[std::get<1>(info.param)].name;
     });
 
 TEST(RoundTripShape, RepeatsAtTheDictionaryLimitAreFoundAndOnePastAreNot) {
-  for (int level : {5, 6, 7}) {
+  for (int level : {4, 5, 6, 7}) {
     const size_t dict = size_t{1} << lhMethod(level).dictBits;
     const size_t atLimit = encode(level, repeatAfter(dict)).stream.size();
     const size_t pastLimit = encode(level, repeatAfter(dict + 1)).stream.size();

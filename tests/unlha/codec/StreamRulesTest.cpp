@@ -94,7 +94,7 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
 namespace ravolk::unlha::test {
 namespace {
 
-TEST(StreamRules, OnlyTheThreeMethodsAreAccepted) {
+TEST(StreamRules, OnlyTheFourMethodsAreAccepted) {
   const Bytes data = sampleText(1000);
   LhMethod odd = lhMethod(7);
   odd.np = 40;  // would overrun the position table
@@ -107,8 +107,12 @@ TEST(StreamRules, OnlyTheThreeMethodsAreAccepted) {
   const DecodeResult d = lhDecode(odd, packed, e.stream.size(), data.size(), out);
   EXPECT_FALSE(d.ok);
   EXPECT_FALSE(d.error.empty());
-  EXPECT_TRUE(isLhMethod(lhMethod(5)) && isLhMethod(lhMethod(6)) && isLhMethod(lhMethod(7)));
-  EXPECT_EQ(lhMethod(4).level, 5);
+  for (int level : {4, 5, 6, 7}) {
+    EXPECT_TRUE(isLhMethod(lhMethod(level)));
+    EXPECT_EQ(lhMethod(level).level, level);
+  }
+  EXPECT_EQ(lhMethod(3).level, 5);
+  EXPECT_EQ(lhMethod(8).level, 5);
 }
 
 }  // namespace
