@@ -116,7 +116,7 @@ FormatError sinkError(const Member& m, const ByteSink& out) {
 bool decoderMethod(Method method, LhMethod& out) {
   switch (method) {
     case Method::Lh4:
-      out = LhMethod{4, 12, 13, 4};  // lh5 with a 4 KiB window
+      out = lhMethod(4);
       return true;
     case Method::Lh5: out = lhMethod(5); return true;
     case Method::Lh6: out = lhMethod(6); return true;

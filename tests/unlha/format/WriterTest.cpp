@@ -203,7 +203,7 @@ TEST(WriterTest, Lh4MembersDecode) {
   const std::string text = textOf(100000);
   MemorySource source(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   StringSink packed;
-  EncodeResult r = lhEncode(LhMethod{4, 12, 13, 4}, source, packed);
+  EncodeResult r = lhEncode(lhMethod(4), source, packed);
   ASSERT_TRUE(r.ok);
   std::string header;
   ASSERT_FALSE(buildLevel2Header(fileNamed("four"), Method::Lh4, r.packedSize, r.originalSize, r.crc, 'U', header));
