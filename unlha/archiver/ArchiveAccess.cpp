@@ -7,6 +7,7 @@
 #include "unlha/archiver/HostPath.h"
 #include "unlha/archiver/ReturnCode.h"
 #include "unlha/archiver/Wildcard.h"
+#include "unlha/format/FileIo.h"
 
 namespace ravolk::unlha {
 
@@ -30,6 +31,22 @@ int returnCodeFor(const FormatError& error, int ioCode) {
     case ErrorKind::BadName: return kNameNotCp932;
   }
   return kInternal;
+}
+
+FormatError verifyKeptMember(ArchiveReader& reader, const Member& member, bool* checked) {
+  *checked = methodIsDecodable(member.method);
+  if (!*checked) return {};
+  DiscardSink discard;
+  return reader.extract(member, discard).error;
+}
+
+int keptMemberCode(const FormatError& error, int ioCode) {
+  switch (error.kind) {
+    case ErrorKind::Corrupt:
+    case ErrorKind::Crc:
+    case ErrorKind::Unsupported: return kHeaderBroken;
+    default: return returnCodeFor(error, ioCode);
+  }
 }
 
 int archiveHostPath(const CommandOptions& options, std::string& host, Report& report) {

@@ -36,6 +36,18 @@ int returnCodeFor(const FormatError& error, int ioCode);
 // as well.
 bool memberSelected(const std::vector<std::string>& filePatterns, const Member& member);
 
+// Decodes a member that is to be carried over into a new archive, checking
+// its length and CRC, so that a damaged member is never copied on as if it
+// were sound. Safe to call on several threads at once for one reader.
+// A member whose method this library cannot decode cannot be checked: it is
+// taken as it is and *checked is set to false.
+FormatError verifyKeptMember(ArchiveReader& reader, const Member& member, bool* checked);
+
+// The return code for a kept member that failed its check or its copy:
+// damage of any kind is a damaged archive; `ioCode` is what a plain I/O
+// failure means (reading the old archive or writing the new one).
+int keptMemberCode(const FormatError& error, int ioCode);
+
 // Host path of the archive named on the command line, or an error line.
 int archiveHostPath(const CommandOptions& options, std::string& host, Report& report);
 

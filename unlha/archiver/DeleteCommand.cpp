@@ -1,9 +1,12 @@
 // d: write the archive again without the named members, the same safe way
 // as an update.
+#include <vector>
+
 #include "unlha/archiver/ArchiveAccess.h"
 #include "unlha/archiver/ArchiveReplacement.h"
 #include "unlha/archiver/Commands.h"
 #include "unlha/archiver/HostPath.h"
+#include "unlha/archiver/OrderedPool.h"
 #include "unlha/archiver/ReturnCode.h"
 #include "unlha/format/ArchiveWriter.h"
 
@@ -38,11 +41,34 @@ int runDelete(const CommandOptions& options, Report& report) {
     return failWith(report, code, error);
   }
   ArchiveWriter writer(replacement->sink());
-  for (const Member* m : keep) {
-    if (FormatError e = writer.copyFrom(*existing.reader, *m)) {
-      return failWith(report, e.kind == ErrorKind::Corrupt ? kHeaderBroken : returnCodeFor(e, kCannotWrite),
-                      e.message);
+  // Each kept member is checked on the pool and copied in order, so that a
+  // damaged archive is never rewritten as if it were sound.
+  std::vector<FormatError> checkErrors(keep.size());
+  std::vector<char> checked(keep.size(), 1);
+  FormatError copyError;
+  OrderedPoolJob job;
+  job.count = keep.size();
+  job.threads = poolThreadCount();
+  job.weight = [](size_t) -> uint64_t { return 0; };  // nothing is held in memory
+  job.prepare = [&](size_t i) {
+    bool wasChecked = true;
+    checkErrors[i] = verifyKeptMember(*existing.reader, *keep[i], &wasChecked);
+    checked[i] = wasChecked;
+    return !checkErrors[i];
+  };
+  job.consume = [&](size_t i) {
+    copyError = writer.copyFrom(*existing.reader, *keep[i]);
+    if (!copyError && !checked[i]) {
+      report.add("kept unchecked (method " + keep[i]->methodIdText + " cannot be decoded): " + keep[i]->path);
     }
+    return !copyError;
+  };
+  if (!runOrdered(job)) {
+    if (copyError) return failWith(report, keptMemberCode(copyError, kCannotWrite), copyError.message);
+    for (const FormatError& e : checkErrors) {
+      if (e) return failWith(report, keptMemberCode(e, kCannotRead), archive + ": " + e.message);
+    }
+    return failWith(report, kInternal, "the archive could not be written");
   }
   if (FormatError e = writer.finish()) return failWith(report, returnCodeFor(e, kCannotWrite), e.message);
   if (int code = replacement->commit(&error)) return failWith(report, code, error);

@@ -25,6 +25,7 @@ struct Item {
   const SourceEntry* source = nullptr;  // Add, Replace
   PreparedMember prepared;
   FormatError error;
+  bool checked = true;  // Keep: the old data was decoded and its CRC matched
 };
 
 Method methodFor(int level) {
@@ -137,7 +138,10 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
   };
   job.prepare = [&](size_t i) {
     Item& item = *items[i];
-    if (item.change == Change::Keep) return true;
+    if (item.change == Change::Keep) {
+      item.error = verifyKeptMember(*existing.reader, *item.old, &item.checked);
+      return !item.error;
+    }
     NewMember info;
     item.error = describeHostFile(item.source->hostPath, item.source->storedPath, info);
     if (!item.error) {
@@ -151,9 +155,10 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
     Item& item = *items[i];
     if (item.change == Change::Keep) {
       writeError = writer.copyFrom(*existing.reader, *item.old);
-      if (writeError) {
-        writeCode = writeError.kind == ErrorKind::Corrupt ? kHeaderBroken
-                                                          : returnCodeFor(writeError, kCannotWrite);
+      if (writeError) writeCode = keptMemberCode(writeError, kCannotWrite);
+      if (!writeError && !item.checked) {
+        report.add("kept unchecked (method " + item.old->methodIdText + " cannot be decoded): " +
+                   item.old->path);
       }
     } else {
       writeError = writer.add(item.prepared);
@@ -169,10 +174,14 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
   if (!runOrdered(job)) {
     if (writeCode != kOk) return failWith(report, writeCode, writeError.message);
     for (const auto& item : items) {
-      if (item->error) {
-        // Reading a source file failed; a full spool folder is a full disk.
-        return failWith(report, returnCodeFor(item->error, kCannotRead), item->error.message);
+      if (!item->error) continue;
+      if (item->change == Change::Keep) {
+        // The old archive is damaged; it stays as it is.
+        return failWith(report, keptMemberCode(item->error, kCannotRead),
+                        archive + ": " + item->error.message);
       }
+      // Reading a source file failed; a full spool folder is a full disk.
+      return failWith(report, returnCodeFor(item->error, kCannotRead), item->error.message);
     }
     return failWith(report, kInternal, "the archive could not be written");
   }

@@ -1,6 +1,7 @@
 #include "unlha/format/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,9 +18,36 @@ FormatError systemError(int err, const std::string& what, const std::string& nam
 }  // namespace
 
 std::unique_ptr<FileSource> FileSource::open(const std::string& hostPath, FormatError* error) {
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // The file may have been swapped since the walk saw it: O_NONBLOCK keeps a
+  // FIFO from blocking the open, O_NOFOLLOW refuses a link put in its place,
+  // and fstat refuses anything else that is not a regular file.
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = systemError(errno, "cannot open", hostPath);
+    const int err = errno;
+    if (error) {
+      *error = err == ELOOP ? makeError(ErrorKind::Io, "cannot open " + hostPath + ": it is a symbolic link")
+                            : systemError(err, "cannot open", hostPath);
+    }
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (error) *error = systemError(err, "cannot open", hostPath);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = makeError(ErrorKind::Io, "cannot open " + hostPath + ": not a regular file");
+    return nullptr;
+  }
+  // Reads of a regular file should wait for the disk as usual.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (error) *error = systemError(err, "cannot open", hostPath);
     return nullptr;
   }
   return std::unique_ptr<FileSource>(new FileSource(fd, hostPath));

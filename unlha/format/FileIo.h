@@ -17,8 +17,10 @@ class CheckedSource : public ByteSource {
   virtual FormatError error() const = 0;
 };
 
-// Reads a host file from its start. A read error makes read() return 0 and
-// error() tell what failed, so it is not mistaken for the end of the file.
+// Reads a regular host file from its start; open() refuses a symbolic link,
+// a FIFO, a device or a folder (without blocking on a FIFO). A read error
+// makes read() return 0 and error() tell what failed, so it is not mistaken
+// for the end of the file.
 class FileSource : public CheckedSource {
  public:
   static std::unique_ptr<FileSource> open(const std::string& hostPath, FormatError* error);
