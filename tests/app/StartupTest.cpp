@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "settings/SettingsKeys.h"
-#include "tests/files/RecordingMessages.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/settings/RecordingStore.h"
 #include "tests/support/TempDrives.h"
 #include "tests/support/TempSettingsHome.h"

@@ -9,21 +9,10 @@
 #include <vector>
 
 #include "engine/UserMessages.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
 
 namespace ravolk::test {
-
-class RecordingMessages : public UserMessages {
- public:
-  void message(const std::string& text) override { messages.push_back(text); }
-  bool question(const std::string& text) override {
-    questions.push_back(text);
-    return answer;
-  }
-  std::vector<std::string> messages;
-  std::vector<std::string> questions;
-  bool answer = false;
-};
 
 // Sets (or, with nullopt, removes) an environment variable for one scope.
 class ScopedEnv {

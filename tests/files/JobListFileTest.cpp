@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/RecordingMessages.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDrives.h"
 
 namespace ravolk {
