@@ -445,9 +445,26 @@ void ControlsTest::windowGeometryRoundTripsInTwips() {
   QCOMPARE(window.pos(), QPoint(twipsToPixels(1500, dpiX), twipsToPixels(3000, dpiY)));
   QCOMPARE(window.size(), QSize(twipsToPixels(6000, dpiX), twipsToPixels(4500, dpiY)));
   const WindowRect back = windowRectTwips(&window);
-  QCOMPARE(back.left, static_cast<float>(pixelsToTwips(twipsToPixels(1500, dpiX), dpiX)));
-  QCOMPARE(back.top, static_cast<float>(pixelsToTwips(twipsToPixels(3000, dpiY), dpiY)));
-  QCOMPARE(back.width, static_cast<float>(pixelsToTwips(twipsToPixels(6000, dpiX), dpiX)));
+  QCOMPARE(back.left, 1500.0f);
+  QCOMPARE(back.top, 3000.0f);
+  QCOMPARE(back.width, 6000.0f);
+  QCOMPARE(back.height, 4500.0f);
+  // Lengths that fall between whole pixels come back as stored while the
+  // window stays where they put it, and from its pixels once it moves.
+  setWindowRectTwips(&window, WindowRect{100, 100, 5000, 5000}, kMainWindowKeys);
+  const WindowRect unmoved = windowRectTwips(&window);
+  QCOMPARE(unmoved.left, 100.0f);
+  QCOMPARE(unmoved.top, 100.0f);
+  QCOMPARE(unmoved.width, 5000.0f);
+  QCOMPARE(unmoved.height, 5000.0f);
+  window.move(window.pos() + QPoint(3, 0));
+  window.resize(window.width() + 2, window.height());
+  const WindowRect moved = windowRectTwips(&window);
+  QCOMPARE(moved.left, static_cast<float>(pixelsToTwips(window.pos().x(), dpiX)));
+  QCOMPARE(moved.top, 100.0f);
+  QCOMPARE(moved.width, static_cast<float>(pixelsToTwips(window.width(), dpiX)));
+  QCOMPARE(moved.height, 5000.0f);
+  setWindowRectTwips(&window, WindowRect{1500, 3000, 6000, 4500}, kMainWindowKeys);
   // Only the stored lengths are set.
   setWindowRectTwips(&window, WindowRect{150, 150, 0, 0}, kAboutWindowKeys);
   QCOMPARE(window.size(), QSize(twipsToPixels(6000, dpiX), twipsToPixels(4500, dpiY)));

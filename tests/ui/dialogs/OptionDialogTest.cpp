@@ -167,14 +167,12 @@ class OptionDialogTest : public QObject, DialogTestCase {
   void unloadedDialogComesBackWithNewFont() {
     whileShown(*set_, DialogId::Option, [&] { dialog()->btnCancel->click(); });
     QVERIFY(!dialog()->chkSubDir->font().italic());
-    const std::string left = std::to_string(
-        static_cast<int>(ui::pixelsToTwipsX(dialog(), dialog()->frameGeometry().x())));
     settings().Font_Italic = kTrue;
     set_->unload(DialogId::Option);  // what a font change does
     QVERIFY(!set_->isLoaded(DialogId::Option));
-    // 100 twips is no whole pixel: the key holds the pixel's twips.
-    QCOMPARE(DialogTestEnvironment::stored("Option_Left"),
-             left);
+    // 100 twips is no whole pixel; the dialog was not moved, so its key
+    // keeps the twips it was placed by.
+    QCOMPARE(DialogTestEnvironment::stored("Option_Left"), std::string("100"));
     whileShown(*set_, DialogId::Option, [&] {
       QVERIFY(dialog()->chkSubDir->font().italic());
       QVERIFY(dialog()->btnOk->font().italic());
