@@ -72,7 +72,12 @@ frmAbout::frmAbout(QWidget* parent, const basRavolk& shared, platform::SettingsS
 
 QString frmAbout::VerMake(int16_t version) {
   const float quotient = static_cast<float>(version) / 100.0f;
-  return QLocale().toString(static_cast<double>(quotient), 'f', 2);
+  // The pattern writes ASCII digits and sign; only the decimal point is the
+  // locale's (a locale's own digits would garble the library line).
+  QString text = QString::number(static_cast<double>(quotient), 'f', 2);
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (point >= 0) text.replace(point, 1, QLocale().decimalPoint());
+  return text;
 }
 
 void frmAbout::Form_Load() {

@@ -47,6 +47,32 @@ class AboutHelpTest : public QObject, DialogTestCase {
     QCOMPARE(frmAbout::VerMake(static_cast<int16_t>(version)), text);
   }
 
+  // Only the decimal point follows the locale: the digits and the minus sign
+  // stay the ASCII ones, whatever digits the locale writes numbers in.
+  void verMakeTakesOnlyTheDecimalPointFromTheLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("fraction");
+    QTest::newRow("japanese") << QLocale(QLocale::Japanese, QLocale::Japan) << 146 << "1" << "46";
+    QTest::newRow("german") << QLocale(QLocale::German, QLocale::Germany) << 146 << "1" << "46";
+    QTest::newRow("arabic digits") << QLocale(QLocale::Arabic, QLocale::Egypt) << 1234 << "12"
+                                   << "34";
+    QTest::newRow("swedish minus") << QLocale(QLocale::Swedish, QLocale::Sweden) << -5 << "-0"
+                                   << "05";
+  }
+  void verMakeTakesOnlyTheDecimalPointFromTheLocale() {
+    QFETCH(QLocale, locale);
+    QFETCH(int, version);
+    QFETCH(QString, whole);
+    QFETCH(QString, fraction);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const QString text = frmAbout::VerMake(static_cast<int16_t>(version));
+    QLocale::setDefault(before);
+    QCOMPARE(text, whole + locale.decimalPoint() + fraction);
+  }
+
   void linesWithAndWithoutTheLibrary_data() {
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("libraryLine");
