@@ -140,6 +140,7 @@ class MainWindowTest : public QObject {
   void notReadyDriveLeavesThePaneAlone();
   void subFolderListAndFolderKeys();
   void outputPathIsShortened();
+  void freeSpaceLabelFollowsTheDriveOnly();
   void copyButtonsMoveFoldersBetweenPanes();
 
   void addingRefusesDuplicatesAndClearsSelection();
@@ -153,6 +154,7 @@ class MainWindowTest : public QObject {
   void closeDuringRunFinishesTheFolderAndSaves();
 
   void jobListSaveAndOpenRoundTrip();
+  void cancelledDialogsKeepTheJobFile();
   void logCopyToClipboard();
   void logSave();
 
@@ -324,6 +326,26 @@ void MainWindowTest::outputPathIsShortened() {
   QCOMPARE(w.outputFolder(), std::string("D:\\A\\B\\C\\Deep"));
   QVERIFY(w.dlbDirOut->setPath(QStringLiteral("D:\\A")));
   QCOMPARE(w.txbDirOutPath->text(), QStringLiteral("D:\\A\\"));
+}
+
+void MainWindowTest::freeSpaceLabelFollowsTheDriveOnly() {
+  Session s;
+  s.drives.makeFolder("D:\\Out\\Sub");
+  frmMain& w = s.start();
+  const QString stale = QStringLiteral("stale");
+  w.lblDirOut->setText(stale);
+  QVERIFY(w.dlbDriveOut->setDrive(QStringLiteral("D:")));
+  QVERIFY(w.lblDirOut->text().startsWith(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾌｫﾙﾀﾞ")));
+
+  // Opening folders on the same drive rewrites the path, not the label.
+  w.lblDirOut->setText(stale);
+  QVERIFY(w.dlbDirOut->setPath(QStringLiteral("D:\\Out")));
+  w.dlbDirOut->setListIndex(0);
+  w.dlbDirOut->setFocus();
+  QTest::keyClick(w.dlbDirOut, Qt::Key_Return);
+  QCOMPARE(w.dlbDirOut->path(), QStringLiteral("D:\\Out\\Sub"));
+  QCOMPARE(w.txbDirOutPath->text(), QStringLiteral("D:\\Out\\Sub\\"));
+  QCOMPARE(w.lblDirOut->text(), stale);
 }
 
 void MainWindowTest::copyButtonsMoveFoldersBetweenPanes() {
@@ -690,6 +712,27 @@ void MainWindowTest::jobListSaveAndOpenRoundTrip() {
   }
   QCOMPARE(w.ltbDirListIn->count(), 0);
   QVERIFY(!w.btnOk->isEnabled() && !w.mnuSave->isEnabled() && !w.mnuSaveAs->isEnabled());
+}
+
+// Cancelling Open or Save As leaves the current job file and the job alone.
+void MainWindowTest::cancelledDialogsKeepTheJobFile() {
+  Session s;
+  s.drives.makeFolder("C:\\Jobs");
+  frmMain& w = s.start();
+  w.DirList_Add(QStringLiteral("C:\\DATA\\A"));
+  w.Button_Check();
+  const std::string kept = "C:\\Jobs\\kept.RVK";
+  for (QAction* item : {w.mnuOpen, w.mnuSaveAs}) {
+    basRavolk::instance().JobFileName = kept;
+    ModalAnswerer answers;
+    answers.then(fileDialogAnswer({}));
+    item->trigger();
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(answers.unexpected().isEmpty());
+    QCOMPARE(basRavolk::instance().JobFileName, kept);
+    QCOMPARE(texts(w.ltbDirListIn), QStringList{QStringLiteral("C:\\DATA\\A")});
+    QVERIFY(!std::filesystem::exists(s.drives.hostPath(kept)));
+  }
 }
 
 void MainWindowTest::logCopyToClipboard() {
