@@ -111,10 +111,12 @@ void frmMain::createControls() {
     whiteField(field);
   }
   // Out of the tab order, but still focused by a click.
-  for (QWidget* widget : std::initializer_list<QWidget*>{btnDirCopy, btnDirOutCopy, btnDirInCopy,
-                                                         txbDirOutPath}) {
+  for (QWidget* widget : std::initializer_list<QWidget*>{btnDirCopy, btnDirOutCopy, btnDirInCopy}) {
     widget->setFocusPolicy(Qt::ClickFocus);
   }
+  // The path field only shows the output folder; with the focus it would
+  // take Ctrl+A (Save As) for selecting its own text.
+  txbDirOutPath->setFocusPolicy(Qt::NoFocus);
 }
 
 void frmMain::createMenus() {

@@ -648,6 +648,20 @@ void MainWindowTest::jobListSaveAndOpenRoundTrip() {
     QVERIFY(w.ltbDirListIn->selectedItems().isEmpty());
   }
   {
+    // The path field takes no focus from a click, so Ctrl+A stays Save As
+    // instead of selecting the field's text.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.ltbDirListIn->setFocus();
+    QTest::mouseClick(w.txbDirOutPath, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.ltbDirListIn));
+    ModalAnswerer answers;
+    answers.then(fileDialogAnswer({}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(w.txbDirOutPath->selectedText().isEmpty());
+  }
+  {
     // Save with no current file, cancelled: nothing written.
     ModalAnswerer answers;
     answers.then(fileDialogAnswer({}));
