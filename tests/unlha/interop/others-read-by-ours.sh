@@ -4,22 +4,7 @@
 #   others-read-by-ours.sh <lzh-driver>
 set -euo pipefail
 driver=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/lzh-interop-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@" >"$work/last.log" 2>&1; then
-    echo "ok   $what"
-  else
-    echo "FAIL $what"
-    sed 's/^/     /' "$work/last.log" | tail -20
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/interop-checks.sh"
 lists_all() {  # every file of the source is a member
   local archive=$1
   diff <(find src -mindepth 1 -type f -printf '%P\n' | sort) \
@@ -60,7 +45,4 @@ mkdir out-ja
 check "jlha-ja.lzh: our reader extracts" "$driver" x jlha-ja.lzh out-ja
 check "jlha-ja.lzh: the copy is identical" "$driver" verify ja out-ja
 
-if ((failures)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
+finish_checks

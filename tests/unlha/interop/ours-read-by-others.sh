@@ -5,22 +5,7 @@
 set -euo pipefail
 driver=$1
 method=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/lzh-interop-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-failures=0
-check() {  # check <what> <command...>: runs it, reports and counts a failure
-  local what=$1
-  shift
-  if "$@" >"$work/last.log" 2>&1; then
-    echo "ok   $what"
-  else
-    echo "FAIL $what"
-    sed 's/^/     /' "$work/last.log" | tail -20
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/interop-checks.sh"
 # lhasa exits 0 even when it drops a member, so its output is checked:
 # every file must be reported "Tested" and nothing may mention an error.
 lhasa_tests_all() {
@@ -63,7 +48,4 @@ check "bsdtar's copy is identical" "$driver" verify src out-bsdtar
 check "bsdtar extracts Japanese names" in_folder out-bsdtar-ja bsdtar --options hdrcharset=CP932 -xf ../ja.lzh
 check "bsdtar's copy has the names" "$driver" verify ja out-bsdtar-ja
 
-if ((failures)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
+finish_checks
