@@ -87,6 +87,17 @@ struct Session {
     return *window;
   }
   std::string read(const char* key) { return store.read(kSettingsApplication, kSettingsSection, key, "<none>"); }
+
+  // The run tests' set-up: output pane at D:\Arc (made here), source pane at
+  // C:\Src, and every sub-folder of C:\Src added to the batch list.
+  bool queueSourceFolders(frmMain& w) {
+    drives.makeFolder("D:\\Arc");
+    if (!w.dlbDriveOut->setDrive(QStringLiteral("D:")) || !w.dlbDirOut->setPath(QStringLiteral("D:\\Arc")))
+      return false;
+    if (!w.dlbDirIn->setPath(QStringLiteral("C:\\Src"))) return false;
+    w.btnAllAdd->click();
+    return true;
+  }
 };
 
 QStringList texts(const QListWidget* list) {
@@ -511,11 +522,8 @@ void MainWindowTest::batchRunWithoutLibrary() {
   Session s(false);
   s.drives.makeFolder("C:\\Src\\One");
   s.drives.makeFolder("C:\\Src\\Two");
-  s.drives.makeFolder("D:\\Arc");
   frmMain& w = s.start();
-  QVERIFY(w.dlbDriveOut->setDrive(QStringLiteral("D:")) && w.dlbDirOut->setPath(QStringLiteral("D:\\Arc")));
-  QVERIFY(w.dlbDirIn->setPath(QStringLiteral("C:\\Src")));
-  w.btnAllAdd->click();
+  QVERIFY(s.queueSourceFolders(w));
   selectRows(w.lstDirIn, {0});
   w.lstExec->addItem(QStringLiteral("old line"));  // a run starts with an empty log
 
@@ -543,12 +551,9 @@ void MainWindowTest::batchRunWithRealLibrary() {
   s.drives.writeFile("C:\\Src\\Photos 97\\a.txt", "hello hello hello hello");
   s.drives.writeFile("C:\\Src\\Photos 97\\sub\\b.txt", std::string(5000, 'b'));
   s.drives.writeFile("C:\\Src\\notes\\c.txt", "c");
-  s.drives.makeFolder("D:\\Arc");
   frmMain& w = s.start();
   QCOMPARE(basRavolk::instance().Archiver.DllFound, kTrue);
-  QVERIFY(w.dlbDriveOut->setDrive(QStringLiteral("D:")) && w.dlbDirOut->setPath(QStringLiteral("D:\\Arc")));
-  QVERIFY(w.dlbDirIn->setPath(QStringLiteral("C:\\Src")));
-  w.btnAllAdd->click();
+  QVERIFY(s.queueSourceFolders(w));
   QCOMPARE(w.ltbDirListIn->count(), 2);
   ModalAnswerer answers;
   w.btnOk->click();
@@ -576,11 +581,8 @@ void MainWindowTest::cancelAfterFolderK() {
   for (const char* name : {"F1", "F2", "F3", "F4", "F5"}) {
     s.drives.writeFile(std::string("C:\\Src\\") + name + "\\x.txt", name);
   }
-  s.drives.makeFolder("D:\\Arc");
   frmMain& w = s.start();
-  QVERIFY(w.dlbDriveOut->setDrive(QStringLiteral("D:")) && w.dlbDirOut->setPath(QStringLiteral("D:\\Arc")));
-  QVERIFY(w.dlbDirIn->setPath(QStringLiteral("C:\\Src")));
-  w.btnAllAdd->click();
+  QVERIFY(s.queueSourceFolders(w));
   // Folder 2 (k = 2 counted from 1) is being archived when the user clicks.
   const QString folderLine = real ? QStringLiteral("　圧縮中です") : QStringLiteral("　圧縮できませんでした");
   whenLogShows(w, folderLine, 2, [&w] { QTest::mouseClick(w.btnCancel, Qt::LeftButton); });
@@ -602,11 +604,8 @@ void MainWindowTest::closeDuringRunFinishesTheFolderAndSaves() {
   const bool real = realLibraryBuilt();
   Session s(real);
   for (const char* name : {"F1", "F2", "F3"}) s.drives.writeFile(std::string("C:\\Src\\") + name + "\\x.txt", name);
-  s.drives.makeFolder("D:\\Arc");
   frmMain& w = s.start();
-  QVERIFY(w.dlbDriveOut->setDrive(QStringLiteral("D:")) && w.dlbDirOut->setPath(QStringLiteral("D:\\Arc")));
-  QVERIFY(w.dlbDirIn->setPath(QStringLiteral("C:\\Src")));
-  w.btnAllAdd->click();
+  QVERIFY(s.queueSourceFolders(w));
   const QString folderLine = real ? QStringLiteral("　圧縮中です") : QStringLiteral("　圧縮できませんでした");
   bool closedDuringRun = true;
   whenLogShows(w, folderLine, 1, [&w, &closedDuringRun] { closedDuringRun = w.close(); });
