@@ -116,6 +116,7 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
 
   WriterOptions writerOptions;
   writerOptions.method = methodFor(options.method);
+  writerOptions.effort = options.effort;
   writerOptions.spoolDir = workDir.empty() ? parentOf(archive) : workDir;
   if (writerOptions.spoolDir.empty()) writerOptions.spoolDir = ".";
   const unsigned threads = poolThreadCount();

@@ -76,7 +76,7 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
     const LhMethod m = lhMethod(level);
     const lh::ParserTuning tuning = lh::parserTuning(m);
     VectorSource in(data, 5000);
-    const auto kind = tuning.optimal ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+    const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
     lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, 300000);
     VectorSink out;
     const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
