@@ -8,7 +8,9 @@
 
 namespace ravolk::unlha {
 
-int defaultEffort(int) { return 4; }
+// The deepest lazy search that still runs at least at gzip -6 speed on text:
+// the larger windows spend more per position on their longer chains.
+int defaultEffort(int level) { return level >= 6 ? 3 : 5; }
 
 namespace lh {
 namespace {

@@ -24,7 +24,8 @@ const char kUsage[] =
     "  -x  keep folder names   -r  include sub-folders   -a  include hidden files\n"
     "  -w<dir>  work folder for the temporary archive\n"
     "  -jx<wild>  leave out matching names       -o5 -o6 -o7  method -lh5- -lh6- -lh7-\n"
-    "  -e1 .. -e9  effort, quickest to smallest (a switch of ours; default -e4)\n"
+    "  -e1 .. -e9  effort, quickest to smallest (a switch of ours; default -e5\n"
+    "              for -lh5-, -e3 for -lh6- and -lh7-)\n"
     "environment: UNLHA_THREADS  number of compression threads\n";
 
 // An interrupted run leaves the old archive as it was; take the temporary
