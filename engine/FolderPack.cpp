@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "engine/PathUtils.h"
-#include "engine/Utf8.h"
 #include "platform/DriveMap.h"
 #include "platform/Utf8.h"
 
@@ -33,10 +32,10 @@ constexpr const char* kExcludeList = "-jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.
 bool liesIn(const std::string& folder, const std::string& source, bool belowToo) {
   if (!belowToo) return platform::equalsIgnoringCase(folder, source);
   // The folder's first n characters, n being the source's length in characters.
-  const std::u32string f = Utf8_Decode(folder);
-  const std::size_t n = Utf8_Decode(source).size();
+  const std::u32string f = platform::decodeUtf8(folder);
+  const std::size_t n = platform::decodeUtf8(source).size();
   if (f.size() < n) return false;
-  if (!platform::equalsIgnoringCase(Utf8_Encode(std::u32string_view(f).substr(0, n)), source)) {
+  if (!platform::equalsIgnoringCase(platform::encodeUtf8(std::u32string_view(f).substr(0, n)), source)) {
     return false;
   }
   return f.size() == n || (!source.empty() && source.back() == '\\') || f[n] == U'\\';

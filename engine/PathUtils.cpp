@@ -4,9 +4,9 @@
 #include <cctype>
 #include <vector>
 
-#include "engine/Utf8.h"
 #include "platform/DriveMap.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8.h"
 
 namespace ravolk {
 
@@ -135,14 +135,14 @@ std::string System_Dir() {
 }
 
 std::string Name_UCase(const std::string& name) {
-  std::u32string chars = Utf8_Decode(name);
+  std::u32string chars = platform::decodeUtf8(name);
   for (char32_t& c : chars) {
     const bool keepsCase = (c >= 0xFF41 && c <= 0xFF5A) ||  // full-width a..z
                            (c >= 0x03B1 && c <= 0x03C9) ||  // Greek alpha..omega
                            (c >= 0x0430 && c <= 0x044F);    // Cyrillic a..ya
-    if (!keepsCase) c = Char_Upper(c);
+    if (!keepsCase) c = platform::upperCase(c);
   }
-  return Utf8_Encode(chars);
+  return platform::encodeUtf8(chars);
 }
 
 }  // namespace ravolk
