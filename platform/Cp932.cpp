@@ -78,6 +78,24 @@ std::optional<std::string> utf8ToCp932(std::string_view utf8, std::string* unmap
   return std::nullopt;
 }
 
+std::optional<std::string> utf8ToCp932Replacing(std::string_view utf8, bool* replaced) {
+  if (replaced) *replaced = false;
+  if (auto whole = utf8ToCp932(utf8)) return whole;
+  if (!isValidUtf8(utf8)) return std::nullopt;
+  std::string out;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t length = utf8SequenceLength(utf8, pos);
+    if (auto one = utf8ToCp932(utf8.substr(pos, length))) {
+      out += *one;
+    } else {
+      out += '_';
+      if (replaced) *replaced = true;
+    }
+    pos += length;
+  }
+  return out;
+}
+
 std::optional<std::string> cp932ToUtf8(std::string_view cp932) {
   return convert("UTF-8", "CP932", cp932, nullptr);
 }

@@ -88,6 +88,39 @@ char32_t lower(char32_t cp) {
 
 }  // namespace
 
+std::optional<std::u16string> utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t length = utf8SequenceLength(utf8, pos);
+    if (length == 0) return std::nullopt;
+    const char32_t cp = decode(utf8, pos, length);
+    if (cp < 0x10000) {
+      out += static_cast<char16_t>(cp);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+    pos += length;
+  }
+  return out;
+}
+
+std::optional<std::string> utf16ToUtf8(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char32_t cp = utf16[i];
+    if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      if (i + 1 >= utf16.size() || utf16[i + 1] < 0xDC00 || utf16[i + 1] > 0xDFFF) return std::nullopt;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+    }
+    encode(cp, out);
+  }
+  return out;
+}
+
 std::string foldCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());

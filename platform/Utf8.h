@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ namespace ravolk::platform {
 std::size_t utf8SequenceLength(std::string_view text, std::size_t pos);
 
 bool isValidUtf8(std::string_view text);
+
+// UTF-8 <-> UTF-16 (characters beyond U+FFFF as surrogate pairs). Both
+// return nothing for text that is not well formed (a lone surrogate, say).
+std::optional<std::u16string> utf8ToUtf16(std::string_view utf8);
+std::optional<std::string> utf16ToUtf8(std::u16string_view utf16);
 
 // Simple case folding for comparing names the way Windows does: every
 // character that has a lower-case form is replaced by it. Bytes that are not

@@ -27,6 +27,8 @@ const char* returnCodeName(int code) {
     case kBadSwitch: return "bad switch";
     case kUnsafeName: return "unsafe member name";
     case kInternal: return "internal error";
+    case kSkippedMembers: return "some members were not extracted";
+    case kDuplicateName: return "two files share one stored name";
     default: return "unknown error";
   }
 }

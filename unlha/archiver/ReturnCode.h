@@ -33,6 +33,8 @@ enum ReturnCode : int {
   kBadSwitch = 0x8040,         // unknown or malformed switch
   kUnsafeName = 0x8041,        // a member name that would leave the target folder
   kInternal = 0x8042,          // an unexpected failure inside the library
+  kSkippedMembers = 0x8043,    // extraction left out some members (the rest was extracted)
+  kDuplicateName = 0x8044,     // two different files would be stored under one name
 };
 
 // A short English name for the code ("disk full"), for reports and the tool.

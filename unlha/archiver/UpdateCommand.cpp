@@ -39,6 +39,14 @@ bool isNewer(const SourceEntry& source, const Member& old) {
   return static_cast<int64_t>(source.info.st_mtime) > old.mtime + slack;
 }
 
+// Readers that do not know the UTF-16 name headers see another name.
+void reportReplacedName(const std::string& storedPath, Report& report) {
+  StoredName name;
+  if (!storedNameOf(storedPath, name) && name.replaced) {
+    report.add("stored as " + name.cp932Text() + " for readers without UTF-16 names: " + storedPath);
+  }
+}
+
 // What a run will do: the archive, its old members, the files found, and
 // one item per member of the new archive in its order.
 struct UpdatePlan {
@@ -174,6 +182,7 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
       item.prepared = PreparedMember();
       if (!writeError) {
         report.add((item.change == Change::Add ? "added: " : "updated: ") + item.source->storedPath);
+        reportReplacedName(item.source->storedPath, report);
       }
     }
     return !writeError;

@@ -243,15 +243,34 @@ TEST_F(Commands, OddCommandLinesFailCleanly) {
   EXPECT_EQ(folderNames(src), (std::vector<std::string>{"a.txt", "sub"})) << "an archive was made";
 }
 
-TEST_F(Commands, UnrepresentableNameFailsTheUpdateAndKeepsTheArchive) {
+TEST_F(Commands, NamesCp932CannotHoldAreArchivedAndComeBackExactly) {
   ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
-  const std::string before = readHostFile(archive);
-  writeHostFile(src + "/a\xF0\x9F\x98\x80.txt", "x");
-  const auto r = run("u -xr " + archive + " *");
-  EXPECT_EQ(r.code, kNameNotCp932);
-  EXPECT_NE(r.report.find("a\xF0\x9F\x98\x80.txt"), std::string::npos) << r.report;
-  EXPECT_EQ(readHostFile(archive), before);
-  EXPECT_EQ(folderNames(out), std::vector<std::string>{"A.LZH"});
+  const std::string emoji = "a\xF0\x9F\x98\x80.txt";  // a😀.txt
+  writeHostFile(src + "/" + emoji, "smile");
+  ::mkdir((src + "/Größe").c_str(), 0755);
+  writeHostFile(src + "/Größe/Café.txt", "accents");
+  writeHostFile(src + "/Größe/Cafè.txt", "same CP932 form");
+  auto r = run("u -xr " + archive + " *");
+  ASSERT_EQ(r.code, 0) << r.report;
+  for (const char* line : {"stored as a_.txt for readers without UTF-16 names: a\xF0\x9F\x98\x80.txt",
+                           "stored as Gr__e/Caf_.txt for readers without UTF-16 names: Größe/Café.txt",
+                           "stored as Gr__e/Caf_.txt for readers without UTF-16 names: Größe/Cafè.txt",
+                           "stored as Gr__e for readers without UTF-16 names: Größe"}) {
+    EXPECT_NE(r.report.find(line), std::string::npos) << line << "\n" << r.report;
+  }
+  EXPECT_EQ(r.report.find("stored as sub"), std::string::npos) << r.report;
+  // The stored exact names match the files, so nothing is new the next time.
+  r = run("u -xr " + archive + " *");
+  EXPECT_NE(r.report.find("up to date"), std::string::npos) << r.report;
+
+  const std::string target = dir.file("x");
+  ::mkdir(target.c_str(), 0755);
+  r = run("x " + archive + " " + target + "/");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(readHostFile(target + "/" + emoji), "smile");
+  EXPECT_EQ(folderNames(target + "/Größe"), (std::vector<std::string>{"Cafè.txt", "Café.txt"}));
+  EXPECT_EQ(readHostFile(target + "/Größe/Café.txt"), "accents");
+  EXPECT_EQ(readHostFile(target + "/Größe/Cafè.txt"), "same CP932 form");
 }
 
 TEST_F(Commands, ExtractionRefusesNamesThatLeaveTheTarget) {

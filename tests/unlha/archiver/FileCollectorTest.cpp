@@ -51,14 +51,14 @@ TEST(FileCollector, SpecialFilesAndLinkLoopsAreSkippedNotFollowed) {
   EXPECT_NE(text.find("symbolic link): " + dir.file("loop")), std::string::npos) << text;
 }
 
-TEST(FileCollector, NameCodePage932CannotHoldIsAnErrorNamingTheFile) {
+TEST(FileCollector, NameThatIsNotUtf8IsAnErrorNamingTheFile) {
   TempDir dir;
   writeHostFile(dir.file("ok.txt"), "x");
-  writeHostFile(dir.file("a\xF0\x9F\x98\x80.txt"), "x");  // a😀.txt
+  writeHostFile(dir.file("caf\xE9.txt"), "x");  // Latin-1, not UTF-8
   Report report;
   const CollectResult r = collectFiles(optionsFor("a -x x.lzh *"), dir.path(), {}, report);
   EXPECT_EQ(r.code, kNameNotCp932);
-  EXPECT_NE(r.error.find("a\xF0\x9F\x98\x80.txt"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("caf\xE9.txt"), std::string::npos) << r.error;
 }
 
 TEST(FileCollector, LeavesOutTheFilesItIsTold) {
