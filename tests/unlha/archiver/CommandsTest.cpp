@@ -264,13 +264,40 @@ TEST_F(Commands, NamesCp932CannotHoldAreArchivedAndComeBackExactly) {
   EXPECT_NE(r.report.find("up to date"), std::string::npos) << r.report;
 
   const std::string target = dir.file("x");
-  ::mkdir(target.c_str(), 0755);
   r = run("x " + archive + " " + target + "/");
   ASSERT_EQ(r.code, 0) << r.report;
   EXPECT_EQ(readHostFile(target + "/" + emoji), "smile");
   EXPECT_EQ(folderNames(target + "/Größe"), (std::vector<std::string>{"Cafè.txt", "Café.txt"}));
   EXPECT_EQ(readHostFile(target + "/Größe/Café.txt"), "accents");
   EXPECT_EQ(readHostFile(target + "/Größe/Cafè.txt"), "same CP932 form");
+}
+
+TEST_F(Commands, ExtractionThatSkipsMembersSaysSoAfterExtractingTheRest) {
+  ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
+  // The target does not exist yet: it is made, parents and all.
+  const std::string target = dir.file("new/deeper");
+  auto r = run("x " + archive + " " + target + "/");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(readHostFile(target + "/sub/b.bin"), readHostFile(src + "/sub/b.bin"));
+
+  // A file that is there already is left alone; the rest comes out.
+  ::unlink((target + "/sub/b.bin").c_str());
+  writeHostFile(target + "/a.txt", "mine");
+  r = run("x " + archive + " " + target + "/");
+  EXPECT_EQ(r.code, kSkippedMembers) << r.report;
+  EXPECT_NE(r.report.find("skipped (already exists): a.txt"), std::string::npos) << r.report;
+  EXPECT_EQ(readHostFile(target + "/a.txt"), "mine");
+  EXPECT_EQ(readHostFile(target + "/sub/b.bin"), readHostFile(src + "/sub/b.bin"));
+
+  // An archive that holds one name twice: the first copy comes out.
+  ASSERT_EQ(run("a -x " + out + "/one.lzh a.txt").code, 0);
+  const std::string one = readHostFile(out + "/one.lzh");
+  writeHostFile(out + "/twice.lzh", one.substr(0, one.size() - 1) + one);
+  const std::string fresh = dir.file("fresh");
+  r = run("x " + out + "/twice.lzh " + fresh + "/");
+  EXPECT_EQ(r.code, kSkippedMembers) << r.report;
+  EXPECT_NE(r.report.find("skipped (the archive holds this name twice): a.txt"), std::string::npos) << r.report;
+  EXPECT_EQ(readHostFile(fresh + "/a.txt"), readHostFile(src + "/a.txt"));
 }
 
 TEST_F(Commands, ExtractionRefusesNamesThatLeaveTheTarget) {
