@@ -120,8 +120,20 @@ TEST_F(InterruptedRun, ToolJoinsItsArgumentsAndReportsFailure) {
   EXPECT_EQ(test::shell("cd '" + src + "' && '" UNLHA_TOOL "' a -x '" + out + "/with blank' first.txt",
                         &output), 0) << output;
   EXPECT_EQ(test::memberPaths(out + "/with blank.LZH"), std::vector<std::string>{"first.txt"});
-  EXPECT_EQ(test::shell("'" UNLHA_TOOL "' l '" + out + "/none.lzh'", &output), 1);
+  // Each failure exits with a status of its own: the code's low byte.
+  EXPECT_EQ(test::shell("'" UNLHA_TOOL "' l '" + out + "/none.lzh'", &output), 0x29);
   EXPECT_NE(output.find("32809"), std::string::npos) << output;  // 0x8029, archive not found
+}
+
+TEST_F(InterruptedRun, ToolHelpAndVersionGoToStandardOutput) {
+  std::string output;
+  EXPECT_EQ(test::shell("('" UNLHA_TOOL "' --help 2>/dev/null)", &output), 0);
+  for (const char* item : {"usage: unlha", "  a  add", "  d  delete", "-jx<wild>", "-o7", "-+",
+                           "0x8005", "0x8043", "0x8044", "some members were not extracted"}) {
+    EXPECT_NE(output.find(item), std::string::npos) << item << "\n" << output;
+  }
+  EXPECT_EQ(test::shell("('" UNLHA_TOOL "' --version 2>/dev/null)", &output), 0);
+  EXPECT_EQ(output, "unlha 1.00\n");
 }
 
 }  // namespace
