@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "platform/Utf8.h"
 #include "unlha/format/ArchiveReader.h"
 #include "unlha/format/ByteOrder.h"
 #include "unlha/format/MemberSpool.h"
@@ -35,12 +36,12 @@ FormatError storedNameOf(const std::string& path, StoredName& out) {
     if (part.empty() || part == "." || part == "..")
       return badName(path, "empty, \".\" or \"..\" component");
     if (part.find('\\') != std::string::npos) return badName(path, "a backslash in a name");
+    if (!platform::isValidUtf8(part)) return badName(path, "not valid UTF-8");
     bool replaced = false;
-    auto cp932 = platform::utf8ToCp932Replacing(part, &replaced);
-    if (!cp932) return badName(path, "not valid UTF-8");
-    if (cp932->find('\xFF') != std::string::npos) return badName(path, "a 0xFF byte in CP932");
+    std::string cp932 = platform::utf8ToCp932Replacing(part, '_', &replaced);
+    if (cp932.find('\xFF') != std::string::npos) return badName(path, "a 0xFF byte in CP932");
     out.replaced = out.replaced || replaced;
-    out.cp932.push_back(std::move(*cp932));
+    out.cp932.push_back(std::move(cp932));
     out.exact.push_back(std::move(part));
     if (slash == std::string::npos) break;
     start = slash + 1;

@@ -144,7 +144,7 @@ bool sameTree(const fs::path& expected, const fs::path& actual, bool cp932Names)
   }
   for (const auto& child : children) {
     std::string name = child.filename().string();
-    if (cp932Names) name = ravolk::platform::utf8ToCp932Replacing(name).value_or(name);
+    if (cp932Names) name = ravolk::platform::utf8ToCp932Replacing(name, '_');
     fs::path other = actual / name;
     if (fs::is_directory(child)) {
       if (!fs::is_directory(other)) {
