@@ -272,6 +272,32 @@ TEST_F(Commands, NamesCp932CannotHoldAreArchivedAndComeBackExactly) {
   EXPECT_EQ(readHostFile(target + "/Größe/Cafè.txt"), "same CP932 form");
 }
 
+TEST_F(Commands, AnArchiveReachedThroughLinksIsUpdatedWhereItLives) {
+  const std::string real = out + "/real/A.LZH";
+  ::mkdir((out + "/real").c_str(), 0755);
+  ASSERT_EQ(run("a -x " + real + " a.txt").code, 0);
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("real/A.LZH", (out + "/link.lzh").c_str()), 0);
+  ASSERT_EQ(::symlink(out.c_str(), dir.file("outlink").c_str()), 0);
+  ASSERT_EQ(::symlink((dir.file("outlink") + "/link.lzh").c_str(), dir.file("chain.lzh").c_str()), 0);
+
+  writeHostFile(src + "/new.txt", "new");
+  ASSERT_EQ(run("u -x " + out + "/link.lzh new.txt").code, 0);
+  writeHostFile(src + "/newer.txt", "newer");
+  ASSERT_EQ(run("u -x " + dir.file("chain.lzh") + " newer.txt").code, 0);
+
+  EXPECT_EQ(test::memberPaths(real), (std::vector<std::string>{"a.txt", "new.txt", "newer.txt"}));
+  struct stat st;
+  ASSERT_EQ(::lstat((out + "/link.lzh").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+  ASSERT_EQ(::lstat(dir.file("chain.lzh").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(folderNames(out + "/real"), std::vector<std::string>{"A.LZH"}) << "temporary file left behind";
+  EXPECT_EQ(folderNames(out), (std::vector<std::string>{"link.lzh", "real"}));
+}
+
 TEST_F(Commands, ExtractionThatSkipsMembersSaysSoAfterExtractingTheRest) {
   ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
   // The target does not exist yet: it is made, parents and all.
