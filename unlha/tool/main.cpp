@@ -16,6 +16,7 @@ namespace {
 
 const char kUsage[] =
     "usage: unlha command [-switch...] archive[.LZH] [base\\] [files...]\n"
+    "       unlha --help | --version\n"
     "commands:\n"
     "  a  add files (replacing stored copies)   u  update: add new or newer files\n"
     "  l  list (also v)                          t  test the archive\n"
@@ -40,6 +41,15 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(kUsage, stdout);
     return 1;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("unlha %d.%02d\n", ravolk::unlha::kArchiverVersion / 100,
+                ravolk::unlha::kArchiverVersion % 100);
+    return 0;
   }
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, onSignal);
 
