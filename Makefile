@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test clean
+.PHONY: all setup configure build run test package clean
 
 all: build
 
@@ -17,6 +17,10 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The Debian package, in the build folder.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 run: build
 	@bash scripts/run.sh $(BUILD)
