@@ -78,12 +78,12 @@ bool Folder_Check(const std::string& source, const std::string& output,
 
 int16_t Result_Check(int32_t code, RunLog& log) {
   switch (code) {
-    case 0:
+    case unlha::kOk:
       return kPackDone;
-    case kUnlhaNoRoom:
+    case unlha::kDiskFull:
       log.Log_Add(kNoRoom);
       return kPackStop;
-    case kUnlhaReadOnly:
+    case unlha::kReadOnly:
       log.Log_Add(kReadOnly);
       return kPackStop;
     default:
@@ -156,7 +156,7 @@ int16_t Folder_Pack(const std::string& source, const std::string& output, basRav
       const std::string command = PackCommand_Build(source, output, settings);
       if (archiver.UnlhaGetRunning() != 0) {
         messages.message(kLibraryBusy);
-        code = kUnlhaRunning;
+        code = unlha::kAlreadyRunning;
       } else {
         code = archiver.Unlha(nullptr, command);
       }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/UserMessages.h"
 #include "files/FileResult.h"
+#include "platform/UserMessages.h"
 
 namespace ravolk {
 
