@@ -20,7 +20,7 @@ for size in 16 32 48 64 128 256; do icons+=("share/icons/hicolor/${size}x${size}
 expected=(
   bin/ravolk bin/ravolk-batch bin/unlha
   "$library_dir/libunlha32.so"
-  include/ravolk/UnlhaEntries.h
+  include/ravolk/unlha/entry/UnlhaEntries.h include/ravolk/unlha/archiver/ReturnCode.h
   "$data_dir/RAVOLK.HLP"
   "share/applications/$app_id.desktop"
   "share/metainfo/$app_id.metainfo.xml"
@@ -65,8 +65,8 @@ difference="$(compare -metric RMSE "$scratch/svg64.png" \
 awk -v d="$difference" 'BEGIN { exit !(d + 0 < 0.02) }' || fail "SVG and PNG icons differ: $difference"
 
 # The library's interface header compiles in a program of someone else's.
-echo '#include <ravolk/UnlhaEntries.h>' |
-  c++ -std=c++20 -fsyntax-only -I"$prefix/include" -x c++ - || fail "interface header"
+echo '#include "unlha/entry/UnlhaEntries.h"' |
+  c++ -std=c++20 -fsyntax-only -I"$prefix/include/ravolk" -x c++ - || fail "interface header"
 
 check_help_and_version "$prefix/bin"
 check_batch_run "$prefix/bin"
