@@ -63,14 +63,25 @@ QByteArray programIconSvg() {
   return svg;
 }
 
-QPixmap programIconPixmap() {
-  QPixmap pixmap(32, 32);
+namespace {
+
+QPixmap drawnPixmap(int size) {
+  QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
-  paintProgramIcon(p, 32);
+  paintProgramIcon(p, size);
   return pixmap;
 }
 
-QIcon programIcon() { return QIcon(programIconPixmap()); }
+}  // namespace
+
+QPixmap programIconPixmap() { return drawnPixmap(32); }
+
+// Drawn at each size the window system asks for most, rather than scaled.
+QIcon programIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) icon.addPixmap(drawnPixmap(size));
+  return icon;
+}
 
 }  // namespace ravolk::ui
