@@ -8,7 +8,7 @@ SHELL := /bin/bash
 UP_TO_DATE := ^\[ *[0-9]+%\] (Built target|Automatic (MOC|RCC) for target)
 CMAKE_OPTIONS ?=
 
-.PHONY: all setup configure build run test clean
+.PHONY: all setup configure build run test package clean
 
 all: build
 
@@ -25,6 +25,10 @@ build: configure
 # Failures, skipped tests and the summary; passing tests are in the log.
 test: build
 	@bash scripts/test.sh $(BUILD) $(JOBS)
+
+# The Debian package, in the build folder.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 run: build
 	@bash scripts/run.sh $(BUILD)

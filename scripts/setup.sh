@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   lhasa 7zip libarchive-tools jlha-utils default-jre-headless
   gzip time bc
+  scdoc desktop-file-utils appstream librsvg2-bin dpkg-dev file man-db
 )
 
 missing=()

@@ -1,9 +1,9 @@
 #include "ui/dialogs/DialogSet.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include "engine/basRavolk.h"
+#include "platform/InstallLayout.h"
 #include "platform/SettingsStore.h"
 #include "ui/dialogs/HelpViewer.h"
 #include "ui/dialogs/frmAbout.h"
@@ -12,6 +12,10 @@
 #include "ui/dialogs/frmOption.h"
 
 namespace ravolk::ui {
+
+namespace {
+constexpr const char* kHelpFileName = "RAVOLK.HLP";
+}  // namespace
 
 struct DialogSet::Impl {
   Impl(QWidget* ownerWindow, MainWindowAccess& mainWindow)
@@ -40,8 +44,10 @@ struct DialogSet::Impl {
 
 DialogSet::DialogSet(QWidget* owner, MainWindowAccess& main)
     : impl_(std::make_unique<Impl>(owner, main)) {
-  impl_->helpPath =
-      (QCoreApplication::applicationDirPath() + QStringLiteral("/RAVOLK.HLP")).toStdString();
+  // Beside the program in a build tree, in <datadir>/ravolk once installed.
+  std::string folder = platform::findInstalledPart(platform::InstalledPart::DataFile, kHelpFileName);
+  if (folder.empty()) folder = platform::programDirectory();
+  impl_->helpPath = folder + "/" + kHelpFileName;
 }
 
 DialogSet::~DialogSet() {

@@ -38,7 +38,8 @@ class DialogSet {
   QWidget* dialog(DialogId id) const;
   // The help viewer once help has been shown, or null.
   QWidget* helpWindow() const;
-  // The help file on the host; by default "RAVOLK.HLP" beside the program.
+  // The help file on the host; by default "RAVOLK.HLP" where the program's
+  // data is installed (beside the program in a build tree).
   void setHelpFile(const std::string& hostPath);
 
  private:
