@@ -27,6 +27,7 @@
 #include "ui/controls/DriveList.h"
 #include "ui/controls/FolderList.h"
 #include "ui/controls/FontDialog.h"
+#include "ui/controls/MenuBarRows.h"
 #include "ui/controls/Panel.h"
 #include "ui/controls/PictureButton.h"
 #include "ui/controls/Twips.h"
@@ -205,7 +206,7 @@ void MainWindowTest::controlsCaptionsAndMenus() {
   QCOMPARE(w.btnDirOutCopy->parentWidget(), w.pnlMainLeft);
 
   QStringList bar;
-  for (QAction* a : w.menuBar()->actions()) bar << a->text();
+  for (QAction* a : w.menuRows->items()) bar << a->text();
   QCOMPARE(bar, (QStringList{"E(&x)it", "Fon(&t)", "(&F)ile", "(&L)og", "(&O)ption", "(&D)efault",
                              "M(&k)dir", "(&H)elp", "(&A)bout"}));
   QStringList file, log;
@@ -502,7 +503,7 @@ void captureRunState(frmMain& w, RunStateSeen& seen) {
     seen.left = w.pnlMainLeft->isEnabled();
     seen.right = w.pnlMainRight->isEnabled();
     seen.anyMenu = false;
-    for (QAction* a : w.menuBar()->actions()) seen.anyMenu = seen.anyMenu || a->isEnabled();
+    for (QAction* a : w.menuRows->items()) seen.anyMenu = seen.anyMenu || a->isEnabled();
   });
 }
 
@@ -540,7 +541,7 @@ void MainWindowTest::batchRunWithoutLibrary() {
   QVERIFY(w.lstDirIn->selectedItems().isEmpty());
   QVERIFY(w.btnOk->isEnabled() && !w.btnCancel->isEnabled());
   QVERIFY(w.pnlMainLeft->isEnabled() && w.pnlMainRight->isEnabled());
-  for (QAction* a : w.menuBar()->actions()) QVERIFY(a->isEnabled());
+  for (QAction* a : w.menuRows->items()) QVERIFY(a->isEnabled());
   QCOMPARE(w.CancelFlag, int16_t(0));
   QVERIFY(answers.unexpected().isEmpty());
 }
@@ -998,8 +999,9 @@ void MainWindowTest::layoutFollowsTheClientArea() {
   QVERIFY(w.pnlMainLeft->width() > twipsToPixelsX(&w, 3037));
 
   // Too small: the places stay as they were.
+  // (The menu bar's rows depend on the width, so its height is read again.)
   const QRect before = w.ltbDirListIn->geometry();
-  w.resize(w.width(), extra + 10);
+  w.resize(w.width(), w.height() - client->height() + 10);
   QCoreApplication::processEvents();
   QCOMPARE(w.ltbDirListIn->geometry().topLeft(), before.topLeft());
 }
@@ -1037,10 +1039,11 @@ void MainWindowTest::helpMenuAndF1() {
   QVERIFY(viewer && viewer->isVisible());
   QCOMPARE(viewer->currentTopic(), 5000);
 
-  w.menuBar()->setActiveAction(w.mnuFont);  // a highlighted menu item: its topic
-  QTest::keyClick(w.menuBar(), Qt::Key_F1);
+  QMenuBar* firstRow = w.menuRows->rows().first();
+  firstRow->setActiveAction(w.mnuFont);  // a highlighted menu item: its topic
+  QTest::keyClick(firstRow, Qt::Key_F1);
   QCOMPARE(viewer->currentTopic(), 7000);
-  w.menuBar()->setActiveAction(nullptr);
+  firstRow->setActiveAction(nullptr);
 
   w.mnuHelp->trigger();  // the contents
   QCOMPARE(viewer->currentTopic(), -1);
