@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "tests/ui/main/WindowSession.h"
+#include "tests/ui/main/MainWindowSession.h"
 #include "ui/controls/MenuBarRows.h"
 #include "ui/controls/Panel.h"
 #include "ui/controls/PictureButton.h"
@@ -15,7 +15,7 @@
 
 using namespace ravolk;
 using namespace ravolk::ui;
-using ravolk::test::WindowSession;
+using ravolk::test::Session;
 
 class DesktopBehaviourTest : public QObject {
   Q_OBJECT
@@ -35,7 +35,7 @@ void DesktopBehaviourTest::enterPressesTheFocusedButton_data() {
 void DesktopBehaviourTest::enterPressesTheFocusedButton() {
   QFETCH(int, key);
   QFETCH(int, modifiers);
-  WindowSession s;
+  Session s;
   s.drives.makeFolder("C:\\Src\\One");
   s.drives.makeFolder("C:\\Src\\Two");
   frmMain& w = s.start();
@@ -52,7 +52,7 @@ void DesktopBehaviourTest::enterPressesTheFocusedButton() {
 }
 
 void DesktopBehaviourTest::menuBarWrapsAtTheDesignWidth() {
-  WindowSession s;
+  Session s;
   frmMain& w = s.start();
   w.setWindowState(Qt::WindowNoState);
   const int designWidth = twipsToPixelsX(&w, 6075);

@@ -14,7 +14,8 @@
 #include <QtTest>
 
 #include "tests/ui/controls/ModalAnswer.h"
-#include "tests/ui/main/WindowSession.h"
+#include "tests/ui/main/MainWindowSession.h"
+#include "settings/SettingsKeys.h"
 #include "ui/controls/FontDialog.h"
 #include "ui/controls/Twips.h"
 #include "ui/dialogs/HelpViewer.h"
@@ -23,7 +24,7 @@
 using namespace ravolk;
 using namespace ravolk::ui;
 using ravolk::test::ModalAnswerer;
-using ravolk::test::WindowSession;
+using ravolk::test::Session;
 
 namespace {
 
@@ -58,6 +59,10 @@ long decorationsAsked(QWidget* w) {
   return ok ? decorations : -1;
 }
 
+void writeKey(Session& s, const char* key, const std::string& value) {
+  s.store.write(kSettingsApplication, kSettingsSection, key, value);
+}
+
 HelpViewer* viewerOf(frmMain& w) { return qobject_cast<HelpViewer*>(w.dialogs().helpWindow()); }
 
 }  // namespace
@@ -73,9 +78,9 @@ class WindowManagerTest : public QObject {
 };
 
 void WindowManagerTest::unmovedWindowsKeepTheirPlaceAcrossRestarts() {
-  WindowSession s;
-  s.write("Main_Left", "3000");
-  s.write("Main_Top", "2250");
+  Session s;
+  writeKey(s, "Main_Left", "3000");
+  writeKey(s, "Main_Top", "2250");
   for (int restart = 0; restart < 3; ++restart) {
     frmMain& w = s.start();
     QVERIFY(framed(&w));
@@ -100,13 +105,13 @@ void WindowManagerTest::unmovedWindowsKeepTheirPlaceAcrossRestarts() {
 }
 
 void WindowManagerTest::windowStoredOffTheScreenComesBackWithoutRewritingItsKeys() {
-  WindowSession s;
+  Session s;
   // Far right of the screen, above its top, and wider than it (as from
   // another monitor, or a size stored at twice the scale).
-  s.write("Main_Left", "150000");
-  s.write("Main_Top", "-30000");
-  s.write("Main_Width", "60000");
-  s.write("Main_Height", "6000");
+  writeKey(s, "Main_Left", "150000");
+  writeKey(s, "Main_Top", "-30000");
+  writeKey(s, "Main_Width", "60000");
+  writeKey(s, "Main_Height", "6000");
   frmMain& w = s.start();
   QVERIFY(framed(&w));
   const QRect area = w.screen()->availableGeometry();
@@ -132,7 +137,7 @@ void WindowManagerTest::windowStoredOffTheScreenComesBackWithoutRewritingItsKeys
 }
 
 void WindowManagerTest::fixedDialogsHaveOnlyACloseBox() {
-  WindowSession s;
+  Session s;
   frmMain& w = s.start();
   QVERIFY(framed(&w));
   QVERIFY(allowedActions(&w).contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ")));
@@ -157,7 +162,7 @@ void WindowManagerTest::fixedDialogsHaveOnlyACloseBox() {
 }
 
 void WindowManagerTest::helpOpensFromEveryWindowAfterItWasClosed() {
-  WindowSession s;
+  Session s;
   frmMain& w = s.start();
   w.dialogs().setHelpFile(std::string(RAVOLK_BUILD_BIN_DIR) + "/RAVOLK.HLP");
   QVERIFY(framed(&w));
@@ -222,7 +227,7 @@ void WindowManagerTest::helpOpensFromEveryWindowAfterItWasClosed() {
 }
 
 void WindowManagerTest::untouchedFontIsNoChange() {
-  WindowSession s;
+  Session s;
   frmMain& w = s.start();
   QVERIFY(framed(&w));
   Settings& settings = basRavolk::instance().Settings;
