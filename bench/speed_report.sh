@@ -13,9 +13,8 @@
 # sized on the same files; every time is the best of --runs runs, since the
 # machine may be busy with other work. Needs a build with the lh_bench,
 # unlha and ravolk-batch targets, and gzip, jlha, lhasa.
-set -euo pipefail
-
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/bench-checks.sh"
 build="$here/../build"
 text_mb=100
 other_mb=40
@@ -38,9 +37,7 @@ batch=$build/bin/ravolk-batch
 for tool in "$bench" "$unlha" "$batch"; do
   [ -x "$tool" ] || { echo "no $tool: build first (make build)" >&2; exit 2; }
 done
-for tool in gzip jlha lhasa bc; do
-  command -v "$tool" > /dev/null || { echo "needs $tool" >&2; exit 2; }
-done
+need_tools gzip gzip jlha jlha-utils lhasa lhasa bc bc /usr/bin/time time tar tar column bsdextrautils
 cores=$(nproc)
 mib=$((1024 * 1024))
 
@@ -99,6 +96,7 @@ best_time() {
   for _ in $(seq "$runs"); do
     t0=$(now); "$@" > /dev/null 2>&1; t1=$(now)
     t=$(calc "$t1 - $t0")
+    measured "the time of $1" "$t"
     if [ -z "$best" ] || [ "$(calc "$t < $best")" = 1 ]; then best=$t; fi
   done
   echo "$best"
@@ -109,6 +107,7 @@ codec() {
   for _ in $(seq "$runs"); do
     line=$("$bench" speed "$@")
     read -r _ _ packed enc dec <<< "$line"
+    measured "lh_bench speed $* (it said '$line')" "$packed" "$enc"
     [ "$(calc "$enc > $best_enc")" = 1 ] && best_enc=$enc
     [ "$dec" != stored ] && [ "$(calc "$dec > $best_dec")" = 1 ] && best_dec=$dec
   done
@@ -117,8 +116,9 @@ codec() {
 # Packed size of jlha's one member of the corpus.
 jlha_size() {
   rm -f "$work/j.lzh"
-  (cd "$work" && jlha ao"$2" j.lzh "$1.tar" > /dev/null 2>&1)
-  lhasa -v "$work/j.lzh" | awk -v n="$1.tar" '$0 ~ n { print $2; exit }'
+  # jlha's exit status says nothing (it is 0 when it fails): the figure is checked.
+  (cd "$work" && jlha ao"$2" j.lzh "$1.tar" > /dev/null 2>&1) || true
+  { lhasa -v "$work/j.lzh" 2> /dev/null || true; } | awk -v n="$1.tar" '$0 ~ n { print $2; exit }'
 }
 
 rows=()
@@ -158,6 +158,7 @@ row "-o7 -e9, text: size / gzip -9 (the former -o7 parse)" "no larger than befor
 for c in "${corpora[@]}"; do
   for level in 5 6 7; do
     j=$(jlha_size "$c" "$level")
+    measured "jlha -lh$level- on ${label[$c]}" "$j"
     worst=0
     worst_effort=0
     for effort in 1 2 3 4 5 6 7 8 9; do

@@ -7,11 +7,13 @@
 #include <filesystem>
 
 #include "tests/support/TempDrives.h"
+#include "tests/support/Unprivileged.h"
 
 namespace ravolk::platform {
 namespace {
 
 using test::TempDrives;
+using test::runWithoutRoot;
 
 std::string cwd() { return std::filesystem::current_path().string(); }
 
@@ -21,7 +23,7 @@ std::string lettersAndRoots(const DriveMap& map) {
   return out;
 }
 
-TEST(DriveMapSpec, ParsesLettersRootsAndFallsBackToDefault) {
+TEST(DriveMapText, ParsesLettersRootsAndFallsBackToDefault) {
   struct Case {
     const char* text;
     const char* expected;
@@ -41,11 +43,11 @@ TEST(DriveMapSpec, ParsesLettersRootsAndFallsBackToDefault) {
       {"1=/x", "C=/;"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(lettersAndRoots(DriveMap::fromSpec(c.text)), c.expected) << c.text;
+    EXPECT_EQ(lettersAndRoots(DriveMap::parse(c.text)), c.expected) << c.text;
 }
 
-TEST(DriveMapSpec, HostPathsToWindowsChooseTheLongestRoot) {
-  const DriveMap map = DriveMap::fromSpec("C=/;D=/srv/data;E=/srv");
+TEST(DriveMapText, HostPathsToWindowsChooseTheLongestRoot) {
+  const DriveMap map = DriveMap::parse("C=/;D=/srv/data;E=/srv");
   struct Case {
     const char* host;
     std::optional<std::string> windows;
@@ -64,16 +66,16 @@ TEST(DriveMapSpec, HostPathsToWindowsChooseTheLongestRoot) {
   };
   for (const auto& c : cases) EXPECT_EQ(map.toWindows(c.host), c.windows) << c.host;
 
-  EXPECT_EQ(DriveMap::fromSpec("D=/srv").toWindows("/etc"), std::nullopt);
+  EXPECT_EQ(DriveMap::parse("D=/srv").toWindows("/etc"), std::nullopt);
 }
 
-TEST(DriveMapSpec, NormalizeTurnsHostPathsIntoDriveForm) {
-  const DriveMap map = DriveMap::fromSpec("C=/;D=/media/usb");
+TEST(DriveMapText, NormalizeTurnsHostPathsIntoDriveForm) {
+  const DriveMap map = DriveMap::parse("C=/;D=/media/usb");
   EXPECT_EQ(map.normalize("/media/usb/Photos"), "D:\\Photos");
   EXPECT_EQ(map.normalize("/home/ann"), "C:\\home\\ann");
   EXPECT_EQ(map.normalize("c:\\Data"), "c:\\Data");
   EXPECT_EQ(map.normalize("Photos 97"), "Photos 97");
-  EXPECT_EQ(DriveMap::fromSpec("D=/media/usb").normalize("/etc/x"), "/etc/x");
+  EXPECT_EQ(DriveMap::parse("D=/media/usb").normalize("/etc/x"), "/etc/x");
 }
 
 TEST(DriveMap, ReadyDrivesAndNotReadyDrives) {
@@ -89,10 +91,12 @@ TEST(DriveMap, ReadyDrivesAndNotReadyDrives) {
 }
 
 TEST(DriveMap, UnreadableRootIsNotReady) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
   TempDrives drives;
   ASSERT_EQ(::chmod(drives.root('D').c_str(), 0), 0);
-  EXPECT_FALSE(DriveMap::instance().isReady('D'));
+  runWithoutRoot(drives.folder(), [] {
+    EXPECT_FALSE(DriveMap::instance().isReady('D'));
+    EXPECT_TRUE(DriveMap::instance().isReady('C'));
+  });
   ::chmod(drives.root('D').c_str(), 0755);
 }
 

@@ -29,6 +29,7 @@ namespace ravolk::ui {
 
 class DriveList;
 class FolderList;
+class MenuBarRows;
 class Panel;
 class PictureButton;
 
@@ -47,7 +48,7 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   bool setOutputFolder(const std::string& folder) override;
   void Path_Check() override;
 
-  // Panes (3.1).
+  // Panes.
   void dlbDriveIn_Change();
   void dlbDriveOut_Change();
   void dlbDirIn_Change();
@@ -59,7 +60,7 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   void Form_Activate();
   void OutLabel_Set();
 
-  // Batch list (3.2).
+  // Batch list.
   void btnOneAdd_Click();
   void btnAllAdd_Click();
   void btnOneDel_Click();
@@ -70,18 +71,18 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   void DirList_Add(const QString& folder);
   void Button_Check();
 
-  // Batch run (1.5).
+  // Batch run.
   void btnOK_Click();
   void btnCancel_Click();
   bool isRunning() const { return running_; }
   int16_t CancelFlag = 0;
 
-  // Layout and fonts (3.3).
+  // Layout and fonts.
   void Form_Resize();
   void ApplyFont();
   void mnuFont_Click();
 
-  // Menus (2.2, 4.1, 4.2, 5.x).
+  // Menus.
   void mnuExit_Click();
   void mnuOpen_Click();
   void mnuSave_Click();
@@ -122,7 +123,8 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   QPushButton* btnOk;
   QPushButton* btnCancel;
 
-  // Menu items.
+  // Menu items, on a menu bar that wraps onto further rows.
+  MenuBarRows* menuRows;
   QAction* mnuExit;
   QAction* mnuFont;
   QMenu* mnuFile;
@@ -143,6 +145,7 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
