@@ -289,7 +289,7 @@ TEST_F(RavolkBatchTest, JobsGiveTheRunOfOneJob) {
   for (const auto& [codeFor, jobCounts] : cases) {
     SCOPED_TRACE(codeFor);
     test::ScopedEnv codes("FAKE_UNLHA_CODE_FOR", codeFor);
-    test::ScopedEnv delay("FAKE_UNLHA_DELAY_MS", "300");
+    test::ScopedEnv delay("FAKE_UNLHA_DELAY_MS", "500");
     const Lines folders{"--out", "D:\\ARC", "C:\\A", "C:\\B", "C:\\C", "C:\\My Files"};
     std::vector<Outcome> outcomes;
     std::vector<Lines> calls;
@@ -312,11 +312,12 @@ TEST_F(RavolkBatchTest, JobsGiveTheRunOfOneJob) {
   }
 }
 
-// Ctrl-C during a run of two at once: the two running folders finish and
-// are logged in order, no further folder starts, and the run ends stopped.
+// Ctrl-C during a run of two at once (while B is archived, so both have
+// started): the two running folders finish and are logged in order, no
+// further folder starts, and the run ends stopped.
 TEST_F(RavolkBatchTest, JobsStartNoNewFolderAfterCtrlC) {
-  test::ScopedEnv interrupt("FAKE_UNLHA_INTERRUPT_PARENT_FOR", "\\A.LZH");
-  test::ScopedEnv delay("FAKE_UNLHA_DELAY_MS", "300");
+  test::ScopedEnv interrupt("FAKE_UNLHA_INTERRUPT_PARENT_FOR", "\\B.LZH");
+  test::ScopedEnv delay("FAKE_UNLHA_DELAY_MS", "500");
   const Outcome o = run({"--jobs", "2", "--out", "D:\\ARC", "C:\\A", "C:\\B", "C:\\C", "C:\\My Files"});
   EXPECT_EQ(o.status, 2) << o.err;
   EXPECT_EQ(o.outLines(), concat({folderLines("C:\\A"), folderLines("C:\\B"), {"中断しました"}}));
