@@ -2,6 +2,7 @@
 // turns the data into literals and matches, and the block queue that writes
 // them with static Huffman tables.
 #include <algorithm>
+#include <memory>
 
 #include "unlha/codec/BitWriter.h"
 #include "unlha/codec/BlockQueue.h"
@@ -42,12 +43,30 @@ EncodeResult encodeStream(const LhMethod& method, const ParserTuning& tuning, Ma
 
 }  // namespace lh
 
+namespace {
+
+// Each thread keeps its last finder of each kind: many small members in a
+// row then cost no allocation and no clearing of tables.
+MatchFinder& finderFor(const LhMethod& method, const ParserTuning& tuning, ByteSource& in) {
+  thread_local std::unique_ptr<MatchFinder> kept[2];
+  const auto kind = tuning.trees ? MatchFinder::Kind::kTrees : MatchFinder::Kind::kChains;
+  std::unique_ptr<MatchFinder>& finder = kept[tuning.trees ? 1 : 0];
+  if (finder && finder->serves(kind, method.dictBits, tuning.hashBits, kParserLookahead)) {
+    finder->restart(in);
+  } else {
+    finder.reset();  // free the old tables before taking new ones
+    finder = std::make_unique<MatchFinder>(kind, method.dictBits, tuning.hashBits, kParserLookahead, in);
+  }
+  return *finder;
+}
+
+}  // namespace
+
 EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out,
                       const EncodeOptions& options) {
   if (!isLhMethod(method)) return EncodeResult{};
   const ParserTuning tuning = parserTuning(method, options.effort);
-  MatchFinder finder(tuning.trees ? MatchFinder::Kind::kTrees : MatchFinder::Kind::kChains,
-                     method.dictBits, tuning.hashBits, kParserLookahead, in);
+  MatchFinder& finder = finderFor(method, tuning, in);
   return encodeStream(method, tuning, finder, out, options.limit, options.giveUpIfNotShrinking);
 }
 

@@ -116,6 +116,34 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
   }
 }
 
+// A finder keeps its tables from one stream to the next (and moves its
+// positions down in between): every stream must come out as from a new one.
+TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
+  const Bytes streams[] = {sampleText(200000), sampleBinary(90000), sampleText(5000),
+                           randomBytes(70000, 8), sampleText(400000)};
+  for (int level : {5, 7}) {
+    for (int effort : {1, 6, 9}) {
+      const LhMethod m = lhMethod(level);
+      const lh::ParserTuning tuning = lh::parserTuning(m, effort);
+      const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+      VectorSource first(streams[0]);
+      lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, first, 300000);
+      for (size_t k = 0; k < std::size(streams); ++k) {
+        VectorSource in(streams[k], 3000);
+        if (k > 0) finder.restart(in);
+        VectorSink out;
+        ASSERT_TRUE(lh::encodeStream(m, tuning, finder, out, UINT64_MAX).ok);
+        VectorSource again(streams[k]);
+        lh::MatchFinder fresh(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, again);
+        VectorSink reference;
+        ASSERT_TRUE(lh::encodeStream(m, tuning, fresh, reference, UINT64_MAX).ok);
+        EXPECT_TRUE(out.bytes == reference.bytes)
+            << "level " << level << " effort " << effort << " stream " << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ravolk::unlha::test
 
