@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "unlha/codec/EncoderTables.h"
+
 namespace ravolk::unlha::lh {
 namespace {
 
@@ -36,19 +38,14 @@ double estimatedBits(const BlockStats& s, int np) {
 
 }  // namespace
 
-namespace {
-// The token buffer of the thread's current stream, kept for the next one
-// (a stream at a time per thread).
-std::vector<Token>& threadTokens() {
-  thread_local std::vector<Token> tokens;
-  tokens.clear();
-  tokens.reserve(kMaxBlockCodes);
-  return tokens;
-}
-}  // namespace
-
 BlockQueue::BlockQueue(const LhMethod& method, BitWriter& out, bool giveUpIfNotShrinking)
-    : method_(method), out_(out), tokens_(threadTokens()), probing_(giveUpIfNotShrinking) {}
+    : method_(method),
+      out_(out),
+      tokens_(threadEncoderTables() ? threadEncoderTables()->tokens : ownTokens_),
+      probing_(giveUpIfNotShrinking) {
+  tokens_.clear();
+  tokens_.reserve(kMaxBlockCodes);
+}
 
 // Already compressed data (JPEG, PNG, gzip, packages) costs the parser its
 // slowest path and ends up stored anyway: when its start does not save a

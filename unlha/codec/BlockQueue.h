@@ -37,6 +37,7 @@ class BlockQueue {
 
   const LhMethod& method_;
   BitWriter& out_;
+  std::vector<Token> ownTokens_;  // used when the thread keeps no tables
   std::vector<Token>& tokens_;
   int blocksWritten_ = 0;
   bool probing_;

@@ -6,6 +6,7 @@
 
 #include "unlha/codec/BitWriter.h"
 #include "unlha/codec/BlockQueue.h"
+#include "unlha/codec/EncoderTables.h"
 #include "unlha/codec/LhCodec.h"
 #include "unlha/codec/LhConstants.h"
 #include "unlha/codec/LhParsers.h"
@@ -45,12 +46,31 @@ EncodeResult encodeStream(const LhMethod& method, const ParserTuning& tuning, Ma
 
 namespace {
 
-// Each thread keeps its last finder of each kind: many small members in a
-// row then cost no allocation and no clearing of tables.
-MatchFinder& finderFor(const LhMethod& method, const ParserTuning& tuning, ByteSource& in) {
-  thread_local std::unique_ptr<MatchFinder> kept[2];
+// A plain pointer (no destructor to run at thread exit, which would keep the
+// library from being unloaded); the ThreadEncoderTables owns the tables.
+thread_local ThreadEncoderTables::Tables* currentTables = nullptr;
+
+}  // namespace
+
+ThreadEncoderTables::ThreadEncoderTables()
+    : tables_(std::make_unique<Tables>()), previous_(currentTables) {
+  currentTables = tables_.get();
+}
+
+ThreadEncoderTables::~ThreadEncoderTables() { currentTables = previous_; }
+
+namespace lh {
+ThreadEncoderTables::Tables* threadEncoderTables() { return currentTables; }
+}  // namespace lh
+
+namespace {
+
+// The thread's finder of this kind, restarted on `in`, or a new one (kept in
+// the thread's tables when it has some, else in `own`).
+MatchFinder& finderFor(const LhMethod& method, const ParserTuning& tuning, ByteSource& in,
+                       std::unique_ptr<MatchFinder>& own) {
   const auto kind = tuning.trees ? MatchFinder::Kind::kTrees : MatchFinder::Kind::kChains;
-  std::unique_ptr<MatchFinder>& finder = kept[tuning.trees ? 1 : 0];
+  std::unique_ptr<MatchFinder>& finder = currentTables ? currentTables->finders[tuning.trees ? 1 : 0] : own;
   if (finder && finder->serves(kind, method.dictBits, tuning.hashBits, kParserLookahead)) {
     finder->restart(in);
   } else {
@@ -66,7 +86,8 @@ EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out,
                       const EncodeOptions& options) {
   if (!isLhMethod(method)) return EncodeResult{};
   const ParserTuning tuning = parserTuning(method, options.effort);
-  MatchFinder& finder = finderFor(method, tuning, in);
+  std::unique_ptr<MatchFinder> own;
+  MatchFinder& finder = finderFor(method, tuning, in, own);
   return encodeStream(method, tuning, finder, out, options.limit, options.giveUpIfNotShrinking);
 }
 

@@ -117,7 +117,8 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
 }
 
 // A finder keeps its tables from one stream to the next (and moves its
-// positions down in between): every stream must come out as from a new one.
+// positions down in between): every stream must come out as from a new one,
+// through the finder itself and through a thread's kept tables.
 TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
   const Bytes streams[] = {sampleText(200000), sampleBinary(90000), sampleText(5000),
                            randomBytes(70000, 8), sampleText(400000)};
@@ -139,6 +140,9 @@ TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
         ASSERT_TRUE(lh::encodeStream(m, tuning, fresh, reference, UINT64_MAX).ok);
         EXPECT_TRUE(out.bytes == reference.bytes)
             << "level " << level << " effort " << effort << " stream " << k;
+        ThreadEncoderTables kept;
+        for (int round = 0; round < 2; ++round)
+          EXPECT_TRUE(encodeWithEffort(level, streams[k], effort).stream == reference.bytes) << k;
       }
     }
   }
