@@ -16,7 +16,11 @@ enum class Method {
   Lh5,
   Lh6,
   Lh7,
-  Other,      // any other -l??- id: listed, but its data cannot be decoded
+  Lh1,        // LHarc 1.x, read only
+  Lz4,        // LArc's stored data, read only
+  Lzs,        // LArc, read only
+  Lz5,        // LArc, read only
+  Other,      // any other -l??- id (-lh2-, -lh3-, ...): listed, but its data cannot be decoded
 };
 
 // "-lh5-" and so on. Other gives "" (use Member::methodId for the stored id).
@@ -24,7 +28,7 @@ std::string_view methodId(Method method);
 // Parses a 5-byte method id; "-l??-" ids that are not decodable give Other,
 // anything that does not look like a method id gives nothing.
 std::optional<Method> methodFromId(std::string_view id);
-// Methods whose data lhDecode understands (and -lh0-/-lhd-).
+// Methods whose data the reader can decode (all but Other).
 bool methodIsDecodable(Method method);
 
 // MS-DOS attribute bits.

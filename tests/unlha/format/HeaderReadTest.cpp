@@ -286,13 +286,18 @@ TEST_F(HeaderReadTest, DataErrors) {
   std::string sizesDiffer = test::level2Header("-lh0-", 9, 8, kStampUtc, kDataCrc, 'U',
                                                {crcExt(), Ext{0x01, "a"}}) + kData + std::string(1, '\0');
   EXPECT_EQ(extractMember(sizesDiffer, 0).substr(0, 1), "!");
-  std::string oldMethod = test::level2Header("-lh1-", 9, 9, kStampUtc, kDataCrc, 'U',
+  std::string oldMethod = test::level2Header("-lh2-", 9, 9, kStampUtc, kDataCrc, 'U',
                                              {crcExt(), Ext{0x01, "a"}}) + kData + std::string(1, '\0');
   auto listing = listArchive(oldMethod);
   ASSERT_EQ(listing.members.size(), 1u);
   EXPECT_EQ(listing.members[0].method, Method::Other);
-  EXPECT_EQ(listing.members[0].methodIdText, "-lh1-");
-  EXPECT_EQ(extractMember(oldMethod, 0), "!method -lh1- of a is not supported");
+  EXPECT_EQ(listing.members[0].methodIdText, "-lh2-");
+  EXPECT_EQ(extractMember(oldMethod, 0), "!method -lh2- of a is not supported");
+  // -lz4- is stored data: sizes and CRC are checked as for -lh0-.
+  std::string lz4 = test::level0Header("-lz4-", 9, 9, 0, 0x20, "s", kDataCrc) + kData + std::string(1, '\0');
+  EXPECT_EQ(extractMember(lz4, 0), kData);
+  lz4 = test::level0Header("-lz4-", 9, 9, 0, 0x20, "s", 0x1234) + kData + std::string(1, '\0');
+  EXPECT_EQ(extractMember(lz4, 0), "!CRC error in s");
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 //   lzh-driver verify <expected> <actual> [cp932]
 //       compare two trees; with cp932 the actual names are CP932 bytes
 //   lzh-driver fixture <folder> | fixture-ja <folder>
+//   lzh-driver fixture-old <folder>           inputs for the old methods
+//   lzh-driver old <lh1|lz4|lzs|lz5> <0|1|2> <file> <archive> [data-first]
+//       one member holding <file> in an old method, with a header of that
+//       level; data-first: matches prefer the data's bytes over the ring's
+//       start content
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +21,8 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "tests/unlha/codec/OldMethodEncoders.h"
+#include "tests/unlha/format/HandBuilt.h"
 #include "unlha/format/ArchiveReader.h"
 #include "unlha/format/ArchiveWriter.h"
 #include "unlha/format/FileIo.h"
@@ -90,7 +97,7 @@ int list(const std::string& path) {
   return 0;
 }
 
-int test(const std::string& path) {
+int testAll(const std::string& path) {
   std::vector<Member> members;
   auto reader = openOrFail(path, members);
   if (!reader) return 1;
@@ -204,18 +211,75 @@ int fixtureJa(const fs::path& root) {
   return 0;
 }
 
+// ring.bin opens with what the rings start with (zeros, blanks, runs and
+// sequences of byte values), so that matches reach into them; text.txt is
+// long enough for -lh1-'s tree to be rebuilt several times.
+int fixtureOld(const fs::path& root) {
+  std::mt19937 rng(1986);
+  std::string ring(18, '\0');
+  ring += std::string(60, ' ');
+  for (int v = 0; v < 256; ++v) ring += std::string(13, char(v));
+  for (int v = 0; v < 256; ++v) ring.push_back(char(v));
+  for (int v = 255; v >= 0; --v) ring.push_back(char(v));
+  ring += std::string(128, '\0') + "LArc and LHarc\n";
+  for (int i = 0; i < 3000; ++i) ring.push_back(char(rng() % 7 == 0 ? rng() : 'a' + rng() % 4));
+  static const char* words[] = {"LHarc", "LArc", "old", "archive", "the", "of", "DOS", "1989"};
+  std::string text;
+  while (text.size() < 120000) {
+    text += words[rng() % 8];
+    text += rng() % 10 == 0 ? "\r\n" : " ";
+  }
+  writeFile(root / "ring.bin", ring);
+  writeFile(root / "text.txt", text);
+  return 0;
+}
+
+int oldMethodArchive(const std::string& method, int level, const fs::path& input,
+                     const std::string& archivePath, bool dataFirst) {
+  const std::string original = slurp(input);
+  const std::vector<uint8_t> bytes(original.begin(), original.end());
+  std::string packed = original;
+  test::OldEncodeOptions options;
+  options.preferUnwritten = !dataFirst;
+  auto encodeAs = [&](OldMethod m) {
+    std::vector<uint8_t> stream = test::encodeOldMethod(m, bytes, options);
+    packed.assign(stream.begin(), stream.end());
+  };
+  if (method == "lh1") encodeAs(OldMethod::Lh1);
+  else if (method == "lzs") encodeAs(OldMethod::Lzs);
+  else if (method == "lz5") encodeAs(OldMethod::Lz5);
+  else if (method != "lz4") return fail("unknown method " + method);
+  const std::string id = "-" + method + "-";
+  const std::string name = input.filename().string();
+  const uint16_t crc = test::crcOf(original);
+  const uint32_t dosStamp = (0x5264u << 16) | 0x28C4u;  // 2021-03-04 05:06:08
+  std::string header;
+  if (level == 0)
+    header = test::level0Header(id, uint32_t(packed.size()), uint32_t(original.size()), dosStamp, 0x20, name, crc);
+  else if (level == 1)
+    header = test::level1Header(id, uint32_t(packed.size()), uint32_t(original.size()), dosStamp, name, crc, 'M', {});
+  else
+    header = test::level2Header(id, uint32_t(packed.size()), uint32_t(original.size()), 1614834368, crc, 'U',
+                                {test::crcExt(), test::Ext{0x01, name}});
+  std::ofstream(archivePath, std::ios::binary) << header << packed << '\0';
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 4 && args[0] == "a") return archive(args[1], std::stoi(args[2]), args[3]);
   if (args.size() == 2 && args[0] == "l") return list(args[1]);
-  if (args.size() == 2 && args[0] == "t") return test(args[1]);
+  if (args.size() == 2 && args[0] == "t") return testAll(args[1]);
   if (args.size() == 3 && args[0] == "x") return extract(args[1], args[2]);
   if ((args.size() == 3 || args.size() == 4) && args[0] == "verify")
     return sameTree(args[1], args[2], args.size() == 4 && args[3] == "cp932") ? 0 : 1;
   if (args.size() == 2 && args[0] == "fixture") return fixture(args[1]);
   if (args.size() == 2 && args[0] == "fixture-ja") return fixtureJa(args[1]);
+  if (args.size() == 2 && args[0] == "fixture-old") return fixtureOld(args[1]);
+  if ((args.size() == 5 || args.size() == 6) && args[0] == "old")
+    return oldMethodArchive(args[1], std::stoi(args[2]), args[3], args[4], args.size() == 6);
   std::cerr << "usage: see the comment at the top of LzhDriver.cpp\n";
   return 2;
 }
