@@ -27,6 +27,7 @@ const char* returnCodeName(int code) {
     case kBadSwitch: return "bad switch";
     case kUnsafeName: return "unsafe member name";
     case kInternal: return "internal error";
+    case kSkippedMembers: return "some members were skipped";
     default: return "unknown error";
   }
 }

@@ -33,6 +33,7 @@ enum ReturnCode : int {
   kBadSwitch = 0x8040,         // unknown or malformed switch
   kUnsafeName = 0x8041,        // a member name that would leave the target folder
   kInternal = 0x8042,          // an unexpected failure inside the library
+  kSkippedMembers = 0x8043,    // extraction skipped some members (the others were extracted)
 };
 
 // A short English name for the code ("disk full"), for reports and the tool.

@@ -17,6 +17,8 @@ constexpr size_t kLevel2FixedSize = 26;
 constexpr size_t kLevel3FixedSize = 32;
 constexpr uint16_t kUnixTypeMask = 0170000;
 constexpr uint16_t kUnixSymlink = 0120000;
+constexpr uint8_t kOs9_68k = 'K';   // OS id of LHa for OS-9/68K
+constexpr size_t kOs9ShortBy = 2;   // what its level-2 size field lacks
 
 std::string offsetText(uint64_t offset) { return std::to_string(offset); }
 
@@ -141,6 +143,18 @@ std::string lossyName(const std::string& raw) {
   return out;
 }
 
+// CP932 is the format's convention; UTF-8 when the header says so, or when
+// the bytes are not CP932 (archives from some Unix tools); otherwise lossy,
+// and *decoded is set to false.
+std::string decodeText(const std::string& raw, bool utf8, bool* decoded = nullptr) {
+  if (decoded) *decoded = true;
+  if (utf8 && platform::isValidUtf8(raw)) return raw;
+  if (std::optional<std::string> converted = platform::cp932ToUtf8(raw)) return std::move(*converted);
+  if (platform::isValidUtf8(raw)) return raw;
+  if (decoded) *decoded = false;
+  return lossyName(raw);
+}
+
 }  // namespace
 
 void decodeMemberPath(const std::string& dir, const std::string& name, Member& member,
@@ -153,21 +167,9 @@ void decodeMemberPath(const std::string& dir, const std::string& name, Member& m
   raw += name;
   // 0xFF never occurs in CP932 text; '/' cannot be a second byte.
   std::replace(raw.begin(), raw.end(), '\xFF', '/');
-  std::string text;
-  member.pathDecoded = true;
-  // CP932 is the format's convention; UTF-8 when the header says so, or
-  // when the bytes are not CP932 (archives from some Unix tools).
-  std::optional<std::string> converted;
-  if (namesAreUtf8 && platform::isValidUtf8(raw)) {
-    text = raw;
-  } else if ((converted = platform::cp932ToUtf8(raw))) {
-    text = std::move(*converted);
-  } else if (platform::isValidUtf8(raw)) {
-    text = raw;
-  } else {
-    text = lossyName(raw);
-    member.pathDecoded = false;
-  }
+  bool decoded = true;
+  std::string text = decodeText(raw, namesAreUtf8, &decoded);
+  member.pathDecoded = decoded;
   // After decoding, a backslash is a real one (not the second byte of 表).
   std::replace(text.begin(), text.end(), '\\', '/');
   while (!text.empty() && text.back() == '/') text.pop_back();
@@ -257,6 +259,30 @@ FormatError readLevel0Or1(HeaderRead& r, Member& member) {
   return {};
 }
 
+// LHa for OS-9/68K writes level-2 headers whose size field is 2 bytes short
+// of the extended-header chain. When the chain, followed from its first
+// size, ends at most that far past the stated size, the header (and the
+// data after it) runs to the chain's end.
+FormatError readOs9ChainEnd(HeaderRead& r) {
+  const size_t stated = r.header.size();
+  size_t end = kLevel2FixedSize;
+  uint64_t size = getLe16(bytes(r.header) + kLevel2FixedSize - 2);
+  while (size != 0) {
+    end += size_t(size);
+    if (size < 3 || end > stated + kOs9ShortBy) {
+      r.header.resize(stated);  // not such a chain: the ordinary checks report it
+      return {};
+    }
+    if (end > r.header.size()) {
+      if (auto e = readInto(r.input, r.offset + r.header.size(), end - r.header.size(), r.header, r.offset))
+        return e;
+    }
+    size = getLe16(bytes(r.header) + end - 2);
+  }
+  r.header.resize(std::max(end, stated));
+  return {};
+}
+
 FormatError readLevel2Or3(HeaderRead& r, Member& member) {
   const bool level2 = member.headerLevel == 2;
   size_t fixed = level2 ? kLevel2FixedSize : kLevel3FixedSize;
@@ -274,6 +300,9 @@ FormatError readLevel2Or3(HeaderRead& r, Member& member) {
   if (auto e = readInto(r.input, r.offset + r.header.size(), size_t(total) - r.header.size(),
                         r.header, r.offset))
     return e;
+  if (level2 && uint8_t(r.header[23]) == kOs9_68k) {
+    if (auto e = readOs9ChainEnd(r)) return e;
+  }
   const uint8_t* h = bytes(r.header);
   uint64_t packedField = getLe32(h + 7);
   member.originalSize = getLe32(h + 11);
@@ -298,8 +327,15 @@ void finishMember(const HeaderRead& r, Member& member) {
                           : member.method == Method::Directory ? kDosDirectory
                                                                : kDosArchive;
   }
-  decodeMemberPath(r.ext.dir, r.ext.hasName ? r.ext.name : r.baseName, member,
-                   r.ext.codePage == 65001u);
+  std::string name = r.ext.hasName ? r.ext.name : r.baseName;
+  std::string comment;
+  if (size_t nul = name.find('\0'); nul != std::string::npos) {
+    comment = name.substr(nul + 1);
+    name.resize(nul);
+  }
+  const bool utf8 = r.ext.codePage == 65001u;
+  decodeMemberPath(r.ext.dir, name, member, utf8);
+  if (!comment.empty()) member.comment = decodeText(comment, utf8);
   if (member.method != Method::Directory) return;
   bool link = member.unixMode && (*member.unixMode & kUnixTypeMask) == kUnixSymlink;
   size_t bar = member.path.find('|');
@@ -343,7 +379,7 @@ FormatError parseHeaderAt(ArchiveInput& input, uint64_t offset, Member& member, 
   if (auto crcError = checkHeaderCrc(r.header, r.ext, offset)) return crcError;
 
   finishMember(r, member);
-  if (member.path.empty()) return corrupt(offset, "the member has no name");
+  if (member.path.empty() && !member.isDirectory) return corrupt(offset, "the member has no name");
 
   uint64_t dataOffset = offset + member.headerSize;
   if (dataOffset > inputSize || member.packedSize > inputSize - dataOffset)

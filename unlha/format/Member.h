@@ -44,8 +44,13 @@ struct Member {
   // in the archive; a name that is not valid CP932 is taken as UTF-8 when it
   // is valid UTF-8, otherwise each bad byte becomes U+FFFD and pathDecoded
   // is false (such a member can be listed but should not be extracted).
+  // A folder entry may have an empty path (some level-0 writers made
+  // them); extraction passes it over.
   std::string path;
   bool pathDecoded = true;
+  // Text stored after a NUL in the name field (Amiga archivers keep the
+  // file's comment there), decoded like the name; never part of the path.
+  std::string comment;
 
   bool isDirectory = false;           // -lhd- entry that is not a symlink
   bool isSymlink = false;             // -lhd- with a Unix link mode

@@ -18,7 +18,7 @@ const char kUsage[] =
     "usage: unlha command [-switch...] archive[.LZH] [base\\] [files...]\n"
     "commands:\n"
     "  a  add files (replacing stored copies)   u  update: add new or newer files\n"
-    "  l  list (also v)                          t  test the archive\n"
+    "  l  list (v: with comments)                t  test the archive\n"
     "  e  extract (also x)                       d  delete members\n"
     "switches:\n"
     "  -x  keep folder names   -r  include sub-folders   -a  include hidden files\n"
