@@ -3,18 +3,13 @@
 #include "engine/PathUtils.h"
 #include "platform/DriveMap.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8.h"
 
 namespace ravolk {
 namespace {
 
-std::string upperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool endsWithJobExtension(const std::string& path) {
-  return path.size() >= 4 && upperAscii(path.substr(path.size() - 4)) == ".RVK";
+  return path.size() >= 4 && platform::equalsIgnoringCase(path.substr(path.size() - 4), ".RVK");
 }
 
 std::string driveForm(const std::string& path) {
@@ -24,7 +19,7 @@ std::string driveForm(const std::string& path) {
 }  // namespace
 
 bool Command_IsUninstall(const std::string& commandLine) {
-  return upperAscii(commandLine) == "/U";
+  return platform::equalsIgnoringCase(commandLine, "/U");
 }
 
 TokenOutcome Command_Token(const std::string& token, std::vector<std::string>& list,

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/UserMessages.h"
 #include "files/JobListFile.h"
 #include "platform/SettingsStore.h"
+#include "platform/UserMessages.h"
 #include "settings/Settings.h"
 #include "settings/WindowKeys.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/UnlhaEntries.h"
 #include "platform/SharedLibrary.h"
 #include "settings/Settings.h"
+#include "unlha/entry/UnlhaEntries.h"
 
 namespace ravolk {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/RunLog.h"
-#include "engine/UserMessages.h"
 #include "engine/basRavolk.h"
+#include "platform/UserMessages.h"
 
 namespace ravolk {
 

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "engine/PathUtils.h"
-#include "engine/Utf8.h"
 #include "platform/DriveMap.h"
 #include "platform/Utf8.h"
 
@@ -33,26 +32,28 @@ constexpr const char* kExcludeList = "-jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.
 bool liesIn(const std::string& folder, const std::string& source, bool belowToo) {
   if (!belowToo) return platform::equalsIgnoringCase(folder, source);
   // The folder's first n characters, n being the source's length in characters.
-  const std::u32string f = Utf8_Decode(folder);
-  const std::size_t n = Utf8_Decode(source).size();
+  const std::u32string f = platform::decodeUtf8(folder);
+  const std::size_t n = platform::decodeUtf8(source).size();
   if (f.size() < n) return false;
-  if (!platform::equalsIgnoringCase(Utf8_Encode(std::u32string_view(f).substr(0, n)), source)) {
+  if (!platform::equalsIgnoringCase(platform::encodeUtf8(std::u32string_view(f).substr(0, n)), source)) {
     return false;
   }
   return f.size() == n || (!source.empty() && source.back() == '\\') || f[n] == U'\\';
 }
 
-// Makes `path`'s drive current and `path` its current folder. Both changes
-// are tried; false when either failed.
+// Makes `path` its drive's current folder and then that drive current, so
+// that the drive change enters `path` and never the folder the drive was at
+// before (which may have vanished since). Both changes are tried; false when
+// either failed.
 bool enterFolder(const std::string& path) {
   auto& drives = platform::DriveMap::instance();
+  const bool folderChanged = drives.changeDirectory(path);
   bool driveChanged = false;
   if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
     driveChanged =
         drives.changeDrive(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
   }
-  const bool folderChanged = drives.changeDirectory(path);
-  return driveChanged && folderChanged;
+  return folderChanged && driveChanged;
 }
 
 }  // namespace
@@ -78,12 +79,12 @@ bool Folder_Check(const std::string& source, const std::string& output,
 
 int16_t Result_Check(int32_t code, RunLog& log) {
   switch (code) {
-    case 0:
+    case unlha::kOk:
       return kPackDone;
-    case kUnlhaNoRoom:
+    case unlha::kDiskFull:
       log.Log_Add(kNoRoom);
       return kPackStop;
-    case kUnlhaReadOnly:
+    case unlha::kReadOnly:
       log.Log_Add(kReadOnly);
       return kPackStop;
     default:
@@ -156,7 +157,7 @@ int16_t Folder_Pack(const std::string& source, const std::string& output, basRav
       const std::string command = PackCommand_Build(source, output, settings);
       if (archiver.UnlhaGetRunning() != 0) {
         messages.message(kLibraryBusy);
-        code = kUnlhaRunning;
+        code = unlha::kAlreadyRunning;
       } else {
         code = archiver.Unlha(nullptr, command);
       }

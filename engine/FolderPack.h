@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/RunLog.h"
-#include "engine/UserMessages.h"
 #include "engine/basRavolk.h"
+#include "platform/UserMessages.h"
 #include "settings/Settings.h"
 
 namespace ravolk {

@@ -41,7 +41,8 @@ std::string Path_Long(const std::string& path);
 // without a trailing backslash; empty when no drive covers it.
 std::string System_Dir();
 
-// Upper-cases an archive base name: every character by its upper-case form,
+// Upper-cases an archive base name: every character by its upper-case form
+// (platform::upperCase, so two names that differ ignoring case still differ),
 // except full-width a-z, Greek alpha-omega and Cyrillic a-ya, which keep
 // their case.
 std::string Name_UCase(const std::string& name);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/UserMessages.h"
 #include "files/FileResult.h"
+#include "platform/UserMessages.h"
 
 namespace ravolk {
 

@@ -14,6 +14,11 @@ namespace ravolk::platform {
 // Text that is not valid UTF-8 fails the same way, reporting the bad byte.
 std::optional<std::string> utf8ToCp932(std::string_view utf8, std::string* unmappable = nullptr);
 
+// UTF-8 -> CP932 for text that is never read back (the run log): each
+// character utf8ToCp932 refuses, and each byte that is not UTF-8, becomes
+// '?', as the system's own conversion writes it.
+std::string utf8ToCp932Replacing(std::string_view utf8);
+
 // CP932 -> UTF-8. Empty on a byte sequence that is not valid CP932.
 std::optional<std::string> cp932ToUtf8(std::string_view cp932);
 

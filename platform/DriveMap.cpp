@@ -126,7 +126,7 @@ DriveMap& DriveMap::instance() {
   std::lock_guard lock(instanceMutex);
   if (!instancePtr) {
     const char* drives = std::getenv("RAVOLK_DRIVES");
-    instancePtr = std::make_unique<DriveMap>(fromSpec(drives ? drives : ""));
+    instancePtr = std::make_unique<DriveMap>(parse(drives ? drives : ""));
     instancePtr->initCurrent();
   }
   return *instancePtr;
@@ -137,11 +137,11 @@ void DriveMap::reset() {
   if (!instancePtr) return;
   // Rebuilt in place, so references handed out earlier stay valid.
   const char* drives = std::getenv("RAVOLK_DRIVES");
-  *instancePtr = fromSpec(drives ? drives : "");
+  *instancePtr = parse(drives ? drives : "");
   instancePtr->initCurrent();
 }
 
-DriveMap DriveMap::fromSpec(const std::string& text) {
+DriveMap DriveMap::parse(const std::string& text) {
   std::vector<Drive> drives;
   bool valid = true;
   for (auto entry : split(text, ';')) {

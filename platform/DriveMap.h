@@ -32,7 +32,7 @@ class DriveMap {
   // Parses "C=/;D=/media/usb". Letters are case-insensitive; later entries
   // win; empty entries are passed over. An empty text, or one with an entry
   // that is not "<letter>=<absolute folder>", gives the default map (C: = "/").
-  static DriveMap fromSpec(const std::string& spec);
+  static DriveMap parse(const std::string& text);
 
   const std::vector<Drive>& drives() const;  // sorted by letter
   bool hasDrive(char letter) const;

@@ -1,10 +1,43 @@
 #include "platform/Utf8.h"
 
-#include <clocale>
-#include <cwctype>
 #include <locale.h>
+#include <wctype.h>
 
 namespace ravolk::platform {
+
+namespace {
+
+constexpr char32_t kEscapeBase = 0xDC00;  // lone surrogates never occur in valid text
+
+char32_t decodeSequence(std::string_view text, std::size_t pos, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+  if (length == 1) return byte(0);
+  char32_t cp = byte(0) & (0xFF >> (length + 1));
+  for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
+  return cp;
+}
+
+// The C library's Unicode case tables, independent of the process locale.
+// Without a UTF-8 locale only ASCII letters change case.
+locale_t unicodeLocale() {
+  static const locale_t locale = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (l == static_cast<locale_t>(0)) l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(0));
+    return l;
+  }();
+  return locale;
+}
+
+// The table's mapping, kept only when it stays on its side of ASCII.
+template <typename Map>
+char32_t mapWithinAsciiSide(char32_t cp, Map map) {
+  const locale_t locale = unicodeLocale();
+  if (locale == static_cast<locale_t>(0)) return cp;
+  const char32_t mapped = static_cast<char32_t>(map(static_cast<wint_t>(cp), locale));
+  return mapped < 0x80 ? cp : mapped;
+}
+
+}  // namespace
 
 std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -41,66 +74,61 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-namespace {
-
-char32_t decode(std::string_view text, std::size_t pos, std::size_t length) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-  if (length == 1) return byte(0);
-  char32_t cp = byte(0) & (0xFF >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
-  return cp;
-}
-
-void encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// The C library's Unicode case tables, independent of the process locale.
-// Without a UTF-8 locale only ASCII letters are folded.
-locale_t unicodeLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return locale;
-}
-
-char32_t lower(char32_t cp) {
-  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + ('a' - 'A') : cp;
-  const locale_t locale = unicodeLocale();
-  if (locale == static_cast<locale_t>(0)) return cp;
-  const char32_t folded = static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), locale));
-  // Keep ASCII out of reach of non-ASCII letters (U+212A KELVIN SIGN -> 'k'):
-  // Windows does not match them either.
-  return folded < 0x80 ? cp : folded;
-}
-
-}  // namespace
-
-std::string foldCase(std::string_view text) {
-  std::string out;
+std::u32string decodeUtf8(std::string_view text) {
+  std::u32string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t length = utf8SequenceLength(text, pos);
     if (length == 0) {
-      out += text[pos++];
+      out.push_back(kEscapeBase + static_cast<unsigned char>(text[pos++]));
       continue;
     }
-    encode(lower(decode(text, pos, length)), out);
+    out.push_back(decodeSequence(text, pos, length));
     pos += length;
   }
   return out;
+}
+
+std::string encodeUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+      out.push_back(static_cast<char>(c - kEscapeBase));
+    } else if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+char32_t foldCase(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+  return mapWithinAsciiSide(c, towlower_l);
+}
+
+char32_t upperCase(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+  const char32_t upper = mapWithinAsciiSide(c, towupper_l);
+  return foldCase(upper) == foldCase(c) ? upper : c;
+}
+
+std::string foldCase(std::string_view text) {
+  std::u32string chars = decodeUtf8(text);
+  for (char32_t& c : chars) c = foldCase(c);
+  return encodeUtf8(chars);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

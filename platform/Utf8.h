@@ -1,4 +1,13 @@
-// UTF-8 helpers shared by the name lookup and the settings file.
+// UTF-8 text and the program's one rule for letter case.
+//
+// Every comparison that ignores letter case (names looked up on a drive,
+// settings keys, the output folder against the source folder, wildcards, the
+// command line's switches and extensions) folds both sides with foldCase.
+// The rule: a character is replaced by its simple lower-case form from the
+// Unicode tables, whatever the process locale, except that ASCII and
+// non-ASCII never meet (U+212A KELVIN SIGN is not "k", U+017F LONG S is not
+// "s"), as Windows does not match them either. Upper-casing follows the same
+// rule, so an upper-cased name still names what the name named.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +22,20 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos);
 
 bool isValidUtf8(std::string_view text);
 
-// Simple case folding for comparing names the way Windows does: every
-// character that has a lower-case form is replaced by it. Bytes that are not
-// valid UTF-8 are kept as they are.
+// Code points of the text; each byte that is not part of a well-formed
+// sequence becomes one of U+DC80..U+DCFF, which encodeUtf8 turns back into
+// that byte, so any byte string survives the round trip.
+std::u32string decodeUtf8(std::string_view text);
+std::string encodeUtf8(std::u32string_view text);
+
+// The character as case-insensitive comparisons see it.
+char32_t foldCase(char32_t c);
+// Its simple upper-case form, unless that form folds to another character
+// (U+017F LONG S would become "S", U+00B5 MICRO SIGN Greek capital mu);
+// unchanged when it has none.
+char32_t upperCase(char32_t c);
+
+// Every character folded; bytes that are not valid UTF-8 are kept as they are.
 std::string foldCase(std::string_view text);
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

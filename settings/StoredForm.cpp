@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/Utf8.h"
+
 namespace ravolk {
 namespace {
 
@@ -18,17 +20,6 @@ std::string_view dropPlus(std::string_view text) {
   if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
     text.remove_prefix(1);
   return text;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 template <typename T>
@@ -48,8 +39,8 @@ std::string Bool_ToStored(int16_t value) { return value != 0 ? "True" : "False";
 
 std::optional<int16_t> Bool_FromStored(std::string_view text) {
   const std::string_view word = trimBlanks(text);
-  if (equalsIgnoringCase(word, "True")) return int16_t{-1};
-  if (equalsIgnoringCase(word, "False")) return int16_t{0};
+  if (platform::equalsIgnoringCase(word, "True")) return int16_t{-1};
+  if (platform::equalsIgnoringCase(word, "False")) return int16_t{0};
   const auto number = parseWhole<double>(word);
   if (!number || !std::isfinite(*number)) return std::nullopt;
   return static_cast<int16_t>(*number != 0 ? -1 : 0);

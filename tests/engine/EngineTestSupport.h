@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/UserMessages.h"
+#include "platform/UserMessages.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TempDir.h"
 

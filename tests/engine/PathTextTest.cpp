@@ -97,6 +97,7 @@ TEST(NameUCase, UpperCasesAllButTheKeptRanges) {
       {"ёђ", "ЁЂ"},                  // ... but not the letters after it
       {"café éÿ", "CAFÉ ÉŸ"},        // Latin-1
       {"ß", "ß"},                    // no single upper-case form
+      {"claſs", "CLAſS"},            // LONG S: "CLASS" would be folder "class"'s archive
       {"ひらがなｶﾀｶﾅ漢字123-_", "ひらがなｶﾀｶﾅ漢字123-_"},
       {"a\xff" "b", "A\xff" "B"},    // bytes that are not UTF-8 pass through
       {"\xc0\xaf" "x", "\xc0\xaf" "X"},          // overlong form

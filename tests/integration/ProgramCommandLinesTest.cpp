@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/UnlhaEntries.h"
 #include "tests/support/TempDrives.h"
+#include "unlha/entry/UnlhaEntries.h"
 #include "unlha/format/ArchiveReader.h"
 
 namespace {

@@ -21,7 +21,7 @@ std::string lettersAndRoots(const DriveMap& map) {
   return out;
 }
 
-TEST(DriveMapSpec, ParsesLettersRootsAndFallsBackToDefault) {
+TEST(DriveMapText, ParsesLettersRootsAndFallsBackToDefault) {
   struct Case {
     const char* text;
     const char* expected;
@@ -41,11 +41,11 @@ TEST(DriveMapSpec, ParsesLettersRootsAndFallsBackToDefault) {
       {"1=/x", "C=/;"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(lettersAndRoots(DriveMap::fromSpec(c.text)), c.expected) << c.text;
+    EXPECT_EQ(lettersAndRoots(DriveMap::parse(c.text)), c.expected) << c.text;
 }
 
-TEST(DriveMapSpec, HostPathsToWindowsChooseTheLongestRoot) {
-  const DriveMap map = DriveMap::fromSpec("C=/;D=/srv/data;E=/srv");
+TEST(DriveMapText, HostPathsToWindowsChooseTheLongestRoot) {
+  const DriveMap map = DriveMap::parse("C=/;D=/srv/data;E=/srv");
   struct Case {
     const char* host;
     std::optional<std::string> windows;
@@ -64,16 +64,16 @@ TEST(DriveMapSpec, HostPathsToWindowsChooseTheLongestRoot) {
   };
   for (const auto& c : cases) EXPECT_EQ(map.toWindows(c.host), c.windows) << c.host;
 
-  EXPECT_EQ(DriveMap::fromSpec("D=/srv").toWindows("/etc"), std::nullopt);
+  EXPECT_EQ(DriveMap::parse("D=/srv").toWindows("/etc"), std::nullopt);
 }
 
-TEST(DriveMapSpec, NormalizeTurnsHostPathsIntoDriveForm) {
-  const DriveMap map = DriveMap::fromSpec("C=/;D=/media/usb");
+TEST(DriveMapText, NormalizeTurnsHostPathsIntoDriveForm) {
+  const DriveMap map = DriveMap::parse("C=/;D=/media/usb");
   EXPECT_EQ(map.normalize("/media/usb/Photos"), "D:\\Photos");
   EXPECT_EQ(map.normalize("/home/ann"), "C:\\home\\ann");
   EXPECT_EQ(map.normalize("c:\\Data"), "c:\\Data");
   EXPECT_EQ(map.normalize("Photos 97"), "Photos 97");
-  EXPECT_EQ(DriveMap::fromSpec("D=/media/usb").normalize("/etc/x"), "/etc/x");
+  EXPECT_EQ(DriveMap::parse("D=/media/usb").normalize("/etc/x"), "/etc/x");
 }
 
 TEST(DriveMap, ReadyDrivesAndNotReadyDrives) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/UserMessages.h"
+#include "platform/UserMessages.h"
 
 namespace ravolk::test {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/UserMessages.h"
+#include "platform/UserMessages.h"
 
 class QWidget;
 

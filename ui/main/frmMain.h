@@ -47,7 +47,7 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   bool setOutputFolder(const std::string& folder) override;
   void Path_Check() override;
 
-  // Panes (3.1).
+  // Panes.
   void dlbDriveIn_Change();
   void dlbDriveOut_Change();
   void dlbDirIn_Change();
@@ -59,7 +59,7 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   void Form_Activate();
   void OutLabel_Set();
 
-  // Batch list (3.2).
+  // Batch list.
   void btnOneAdd_Click();
   void btnAllAdd_Click();
   void btnOneDel_Click();
@@ -70,18 +70,18 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   void DirList_Add(const QString& folder);
   void Button_Check();
 
-  // Batch run (1.5).
+  // Batch run.
   void btnOK_Click();
   void btnCancel_Click();
   bool isRunning() const { return running_; }
   int16_t CancelFlag = 0;
 
-  // Layout and fonts (3.3).
+  // Layout and fonts.
   void Form_Resize();
   void ApplyFont();
   void mnuFont_Click();
 
-  // Menus (2.2, 4.1, 4.2, 5.x).
+  // Menus.
   void mnuExit_Click();
   void mnuOpen_Click();
   void mnuSave_Click();

@@ -1,8 +1,9 @@
 // MS-DOS wildcards on file names.
 //
 // `*` matches any run of characters (dots too), `?` exactly one character,
-// letters compare without regard to case, and a trailing `.*` also matches a
-// name without a dot, so "*.*" and "*.*.*.*.*.*.*.*.*.*" match every name.
+// letters compare without regard to case (platform::foldCase), and a
+// trailing `.*` also matches a name without a dot, so "*.*" and
+// "*.*.*.*.*.*.*.*.*.*" match every name.
 // Names and patterns are UTF-8; `?` stands for one character, not one byte.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The four C entries of libunlha32.so over the archiver's command function.
-#include "engine/UnlhaEntries.h"
+#include "unlha/entry/UnlhaEntries.h"
 
 #include <atomic>
 #include <string>

@@ -23,7 +23,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/UnlhaEntries.h"
+#include "unlha/entry/UnlhaEntries.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // a timer waits for QApplication::activeModalWidget() and hands it over.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>

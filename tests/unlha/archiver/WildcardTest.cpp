@@ -26,6 +26,12 @@ TEST(Wildcard, MsDosRules) {
       {"x*", "", false},
       {"ab*.*", "ab", true},
       {"ab*.*z", "ab", false},
+      // Letter case by the program's one folding rule, beyond ASCII too.
+      {"CAFÉ.*", "café.txt", true},
+      {"\u212A*", "kelvin", false},  // KELVIN SIGN is not "k"
+      // A byte that is not UTF-8 is itself, not the Latin-1 letter of its value.
+      {"é", "\xe9", false},
+      {"?", "\xe9", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/UnlhaEntries.h"
 #include "tests/support/TempDir.h"
+#include "unlha/entry/UnlhaEntries.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 // The four C entries of the archiver library libunlha32.so, as the program
 // binds them at run time. The library includes this header too, so that both
-// sides agree on every signature. Text crosses the boundary in UTF-8.
+// sides agree on every signature and every return code. Text crosses the
+// boundary in UTF-8.
 #pragma once
+
+#include "unlha/archiver/ReturnCode.h"
 
 extern "C" {
 
 // Runs one command line; writes up to `size` bytes of text into `output`
-// (always NUL-terminated when size > 0). 0 success; 32773 no room;
-// 32774 read-only destination; 32799 already running; others: failures.
+// (always NUL-terminated when size > 0). Returns a `ravolk::unlha::ReturnCode`.
 typedef int (*UnlhaEntry)(void* hwnd, const char* cmdLine, char* output, unsigned int size);
 // Not 0 while a call of Unlha is in progress.
 typedef int (*UnlhaGetRunningEntry)(void);
@@ -23,9 +25,5 @@ inline constexpr const char* kUnlhaSymbol = "Unlha";
 inline constexpr const char* kUnlhaGetRunningSymbol = "UnlhaGetRunning";
 inline constexpr const char* kUnlhaGetVersionSymbol = "UnlhaGetVersion";
 inline constexpr const char* kUnlhaSetBackGroundModeSymbol = "UnlhaSetBackGroundMode";
-
-inline constexpr int kUnlhaNoRoom = 32773;    // 0x8005
-inline constexpr int kUnlhaReadOnly = 32774;  // 0x8006
-inline constexpr int kUnlhaRunning = 32799;   // 0x801F
 
 }  // namespace ravolk
