@@ -8,6 +8,7 @@
 //       compare two trees; with cp932 the actual names are CP932 bytes
 //   lzh-driver fixture <folder> | fixture-ja <folder>
 //   lzh-driver fixture-old <folder>           inputs for the old methods
+//   lzh-driver fixture-odd <folder>           archives with odd headers and hostile names
 //   lzh-driver old <lh1|lz4|lzs|lz5> <0|1|2> <file> <archive> [data-first]
 //       one member holding <file> in an old method, with a header of that
 //       level; data-first: matches prefer the data's bytes over the ring's
@@ -234,6 +235,47 @@ int fixtureOld(const fs::path& root) {
   return 0;
 }
 
+// Archives as real old archivers wrote them, and hostile ones: one file
+// each in <folder>.
+int fixtureOdd(const fs::path& root) {
+  const uint32_t dosStamp = (0x5264u << 16) | 0x28C4u;
+  auto stored = [&](const std::string& name, const std::string& data) {
+    return test::level0Header("-lh0-", uint32_t(data.size()), uint32_t(data.size()), dosStamp, 0x20, name,
+                              test::crcOf(data)) + data;
+  };
+  // A link as LHa for UNIX stores it: "name|target", mode 0120777 in the
+  // level-0 Unix area.
+  auto link = [&](const std::string& name, const std::string& target) {
+    std::string unixArea = "U";
+    unixArea.push_back(0);
+    appendLe32(unixArea, 1614834368);
+    appendLe16(unixArea, 0120777);
+    appendLe16(unixArea, 1000);
+    appendLe16(unixArea, 1000);
+    return test::level0Header("-lhd-", 0, 0, dosStamp, 0x20, name + "|" + target, 0, unixArea);
+  };
+  const std::string end(1, '\0');
+  fs::create_directories(root);
+  // LHa for OS-9/68K: the level-2 size field is 2 bytes short, no header CRC.
+  const std::string data = "written on OS-9\n";
+  std::string os9 = test::level2Header("-lh0-", uint32_t(data.size()), uint32_t(data.size()), 1614834368,
+                                       test::crcOf(data), 'K', {test::Ext{0x01, "os9.txt"}});
+  putLe16(reinterpret_cast<uint8_t*>(os9.data()), uint16_t(os9.size() - 2));
+  writeFile(root / "os9.lzh", os9 + data + stored("after.txt", "after\n") + end);
+  writeFile(root / "comment.lzh", stored(std::string("amiga.txt\0a file comment", 25), "Amiga\n") + end);
+  writeFile(root / "nameless-folder.lzh",
+            test::level0Header("-lhd-", 0, 0, dosStamp, 0x10, "", 0) + stored("after.txt", "after\n") + end);
+  writeFile(root / "absolute.lzh", stored("/abs.txt", "1\n") + stored("\\win\\w.txt", "2\n") +
+                                       stored("/Volume/dir/v.txt", "3\n") + stored("fine.txt", "4\n") + end);
+  writeFile(root / "climbing.lzh", stored("..\\escaped.txt", "1\n") + stored("a\\..\\..\\up.txt", "2\n") +
+                                       stored("a\\..\\b.txt", "3\n") + stored("fine.txt", "4\n") + end);
+  writeFile(root / "links.lzh", stored("sub\\a.txt", "a\n") + link("sub/rel", "a.txt") + link("into", "sub") +
+                                    link("up", "../outside") + link("abs", "/tmp") + stored("into/b.txt", "b\n") +
+                                    stored("last.txt", "z\n") + end);
+  writeFile(root / "control.lzh", stored("\x1b]2;owned\x07.txt", "1\n") + stored("csi\xC2\x9B" "2J.txt", "2\n") + end);
+  return 0;
+}
+
 int oldMethodArchive(const std::string& method, int level, const fs::path& input,
                      const std::string& archivePath, bool dataFirst) {
   const std::string original = slurp(input);
@@ -278,6 +320,7 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "fixture") return fixture(args[1]);
   if (args.size() == 2 && args[0] == "fixture-ja") return fixtureJa(args[1]);
   if (args.size() == 2 && args[0] == "fixture-old") return fixtureOld(args[1]);
+  if (args.size() == 2 && args[0] == "fixture-odd") return fixtureOdd(args[1]);
   if ((args.size() == 5 || args.size() == 6) && args[0] == "old")
     return oldMethodArchive(args[1], std::stoi(args[2]), args[3], args[4], args.size() == 6);
   std::cerr << "usage: see the comment at the top of LzhDriver.cpp\n";
