@@ -59,6 +59,7 @@ struct Extensions {
   bool hasName = false;
   std::string name;
   std::string dir;
+  std::string comment;              // ext 0x3F
   std::optional<uint16_t> attribute;
   std::optional<uint16_t> unixMode;
   std::optional<int64_t> unixTime;  // ext 0x54
@@ -91,6 +92,9 @@ FormatError parseExtensions(const std::string& header, size_t pos, uint64_t firs
       case 0x02:
         ext.dir.assign(reinterpret_cast<const char*>(payload), payloadSize);
         break;
+      case 0x3F:
+        ext.comment.assign(reinterpret_cast<const char*>(payload), payloadSize);
+        break;
       case 0x40:
         if (payloadSize >= 2) ext.attribute = getLe16(payload);
         break;
@@ -113,7 +117,7 @@ FormatError parseExtensions(const std::string& header, size_t pos, uint64_t firs
         if (payloadSize >= 4) ext.unixTime = int64_t(getLe32(payload));
         break;
       default:
-        break;  // comments, owners, OS/2 blocks: not needed
+        break;  // owners, OS/2 blocks: not needed
     }
     ext.totalSize += size;
     const uint8_t* next = p + size - sizeWidth;
@@ -328,7 +332,7 @@ void finishMember(const HeaderRead& r, Member& member) {
                                                                : kDosArchive;
   }
   std::string name = r.ext.hasName ? r.ext.name : r.baseName;
-  std::string comment;
+  std::string comment = r.ext.comment;
   if (size_t nul = name.find('\0'); nul != std::string::npos) {
     comment = name.substr(nul + 1);
     name.resize(nul);

@@ -20,12 +20,12 @@ enum class Method {
   Lz4,        // LArc's stored data, read only
   Lzs,        // LArc, read only
   Lz5,        // LArc, read only
-  Other,      // any other -l??- id (-lh2-, -lh3-, ...): listed, but its data cannot be decoded
+  Other,      // any other -l??- id (-lh2-, -lh3-, ...) or -pm?-: listed, but its data cannot be decoded
 };
 
 // "-lh5-" and so on. Other gives "" (use Member::methodId for the stored id).
 std::string_view methodId(Method method);
-// Parses a 5-byte method id; "-l??-" ids that are not decodable give Other,
+// Parses a 5-byte method id; "-l??-" and "-pm?-" ids that are not decodable give Other,
 // anything that does not look like a method id gives nothing.
 std::optional<Method> methodFromId(std::string_view id);
 // Methods whose data the reader can decode (all but Other).
@@ -48,8 +48,9 @@ struct Member {
   // them); extraction passes it over.
   std::string path;
   bool pathDecoded = true;
-  // Text stored after a NUL in the name field (Amiga archivers keep the
-  // file's comment there), decoded like the name; never part of the path.
+  // The file's comment, decoded like the name: the text after a NUL in the
+  // name field (where Amiga archivers keep it; never part of the path), or
+  // else ext 0x3F.
   std::string comment;
 
   bool isDirectory = false;           // -lhd- entry that is not a symlink

@@ -309,14 +309,17 @@ TEST_F(HeaderReadTest, NameBeforeANulAndTheCommentAfterIt) {
       kData +
       test::level2Header("-lh0-", 9, 9, kStampUtc, kDataCrc, 'A',
                          {crcExt(), Ext{0x01, std::string("two.txt\0second", 14)}}) +
+      kData +
+      test::level2Header("-lh0-", 9, 9, kStampUtc, kDataCrc, 'W', {crcExt(), Ext{0x01, "c.txt"}, Ext{0x3F, "third"}}) +
       kData + std::string(1, '\0');
   auto listing = listArchive(archive);
   ASSERT_FALSE(listing.error) << listing.error.message;
-  ASSERT_EQ(listing.members.size(), 2u);
+  ASSERT_EQ(listing.members.size(), 3u);
   EXPECT_EQ(listing.members[0].path, "amiga.txt");
   EXPECT_EQ(listing.members[0].comment, "A comment 表");
   EXPECT_EQ(listing.members[1].path, "two.txt");
   EXPECT_EQ(listing.members[1].comment, "second");
+  EXPECT_EQ(listing.members[2].comment, "third");
 }
 
 TEST_F(HeaderReadTest, FolderEntryWithAnEmptyNameIsRead) {
@@ -347,6 +350,13 @@ TEST_F(HeaderReadTest, DataErrors) {
   EXPECT_EQ(listing.members[0].method, Method::Other);
   EXPECT_EQ(listing.members[0].methodIdText, "-lh2-");
   EXPECT_EQ(extractMember(oldMethod, 0), "!method -lh2- of a is not supported");
+  // PMarc's methods are listed and refused the same way.
+  std::string pmarc = test::level2Header("-pm2-", 9, 9, kStampUtc, kDataCrc, 'M', {crcExt(), Ext{0x01, "p"}}) +
+                      kData + std::string(1, '\0');
+  listing = listArchive(pmarc);
+  ASSERT_FALSE(listing.error) << listing.error.message;
+  ASSERT_EQ(listing.members.size(), 1u);
+  EXPECT_EQ(extractMember(pmarc, 0), "!method -pm2- of p is not supported");
   // -lz4- is stored data: sizes and CRC are checked as for -lh0-.
   std::string lz4 = test::level0Header("-lz4-", 9, 9, 0, 0x20, "s", kDataCrc) + kData + std::string(1, '\0');
   EXPECT_EQ(extractMember(lz4, 0), kData);
