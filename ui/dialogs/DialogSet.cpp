@@ -14,12 +14,14 @@
 namespace ravolk::ui {
 
 struct DialogSet::Impl {
-  Impl(QWidget* ownerWindow, MainWindowAccess& mainWindow)
-      : owner(ownerWindow), main(mainWindow) {}
+  Impl(QWidget* ownerWindow, MainWindowAccess& mainWindow, platform::SettingsStore& settingsStore,
+       basRavolk& sharedModule)
+      : owner(ownerWindow), main(mainWindow), store(settingsStore), shared(sharedModule) {}
 
   QWidget* owner;
   MainWindowAccess& main;
-  platform::IniSettingsStore store;
+  platform::SettingsStore& store;
+  basRavolk& shared;
   QPointer<frmOption> option;
   QPointer<frmDefault> defaults;
   QPointer<frmMkdir> mkdir;
@@ -38,8 +40,9 @@ struct DialogSet::Impl {
   }
 };
 
-DialogSet::DialogSet(QWidget* owner, MainWindowAccess& main)
-    : impl_(std::make_unique<Impl>(owner, main)) {
+DialogSet::DialogSet(QWidget* owner, MainWindowAccess& main, platform::SettingsStore& store,
+                     basRavolk& module)
+    : impl_(std::make_unique<Impl>(owner, main, store, module)) {
   impl_->helpPath =
       (QCoreApplication::applicationDirPath() + QStringLiteral("/RAVOLK.HLP")).toStdString();
 }
@@ -52,7 +55,7 @@ DialogSet::~DialogSet() {
 
 void DialogSet::show(DialogId id) {
   Impl& d = *impl_;
-  basRavolk& shared = basRavolk::instance();
+  basRavolk& shared = d.shared;
   auto helpHandler = [this](QWidget* window, int context) { showHelpTopic(window, context); };
   DialogWindow* window = d.loaded(id);
   if (!window) {
