@@ -1,8 +1,14 @@
 // e/x: extract members under the target folder (the base folder argument or
-// the current folder). Absolute names are made relative; names that would
-// leave the target, and links pointing out of it, are skipped; existing
-// files are left alone, and a file whose data fails its check is removed.
+// the current folder; created with its parents when missing). Absolute
+// names are made relative; names that would leave the target, links
+// pointing out of it and names already there are skipped, and a file whose
+// data fails its check is removed. Skipped members are listed, and the call
+// then ends with a failure code, after extracting the rest.
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
 
 #include "unlha/archiver/ArchiveAccess.h"
 #include "unlha/archiver/Commands.h"
@@ -14,6 +20,19 @@ namespace ravolk::unlha {
 namespace {
 
 bool stopsTheRun(int code) { return code == kDiskFull || code == kReadOnly; }
+
+// Creates a missing target folder and its parents, as mkdir -p does.
+int createTargetFolder(const std::string& folder, Report& report) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0) return kOk;  // ExtractTarget judges what is there
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string prefix = folder.substr(0, slash);
+    if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+      return failWith(report, kMakeDirectory, "cannot create the folder " + prefix + ": " + std::strerror(errno));
+    }
+    if (slash == std::string::npos) return kOk;
+  }
+}
 
 class Extraction {
  public:
@@ -28,7 +47,7 @@ class Extraction {
     }
     if (!m.pathDecoded) return note(kUnsafeName, "member name is not valid text, not extracted: " + m.path);
     const ExtractName name = extractionName(m.path);
-    if (!name.refusal.empty()) return skip(m.path, name.refusal);
+    if (!name.refusal.empty()) return skip(name.refusal, m.path);
     if (!name.stripped.empty())
       report_.add("absolute name made relative (\"" + name.stripped + "\" taken off): " + m.path);
     if (m.isSymlink) return link(m, name.path);
@@ -41,44 +60,52 @@ class Extraction {
     for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) target_.setDirectoryTime(it->first, it->second);
   }
 
-  int result() const { return result_; }
-  size_t extracted() const { return extracted_; }
+  // The first failure's code, else the skipped-members code when any was
+  // skipped (with a line counting them), else kOk.
+  int finish() {
+    if (result_ == kOk && skipped_ > 0)
+      result_ = failWith(report_, kSkippedMembers, std::to_string(skipped_) + " member(s) skipped, listed above");
+    return result_;
+  }
+  size_t extracted() const { return extracted_.size(); }
 
  private:
   bool note(int code, const std::string& message) {
     failWith(report_, code, message);
-    if (result_ == kOk || result_ == kSkippedMembers) result_ = code;
+    if (result_ == kOk) result_ = code;
     return !stopsTheRun(code);
   }
-  bool skip(const std::string& path, const std::string& why) {
+  bool skip(const std::string& why, const std::string& path) {
     report_.add("skipped (" + why + "): " + path);
-    if (result_ == kOk) result_ = kSkippedMembers;
+    ++skipped_;
     return true;
   }
   // A name refused on the way (a link in its path, a folder or link of that
   // name) is a skip; anything else is a failure of its own.
   bool failed(const Member& m, const FormatError& e, int ioCode) {
-    if (e.kind == ErrorKind::BadName) return skip(m.path, e.message);
+    if (e.kind == ErrorKind::BadName) return skip(e.message, m.path);
     return note(returnCodeFor(e, ioCode), e.message);
   }
-
   // An existing entry of the name is left alone.
   bool alreadyThere(const Member& m, const std::string& path) {
     FormatError error;
     const std::optional<std::string> host = target_.hostPathOf(path, &error);
     struct stat st;
     if (!host || ::lstat(host->c_str(), &st) != 0) return false;
-    report_.add("skipped (already exists): " + m.path);
+    skip(extracted_.count(path) ? "the archive holds this name twice" : "already exists", m.path);
     return true;
+  }
+  void done(const std::string& path, const std::string& line) {
+    report_.add(line);
+    extracted_.insert(path);
   }
 
   bool link(const Member& m, const std::string& path) {
     if (!linkStaysInside(path, m.linkTarget))
-      return skip(m.path + " -> " + m.linkTarget, "a symbolic link pointing out of the target folder");
+      return skip("a symbolic link pointing out of the target folder", m.path + " -> " + m.linkTarget);
     if (alreadyThere(m, path)) return true;
     if (FormatError e = target_.createSymlink(path, m.linkTarget)) return failed(m, e, kCannotWrite);
-    report_.add("extracted: " + m.path + " -> " + m.linkTarget);
-    ++extracted_;
+    done(path, "extracted: " + m.path + " -> " + m.linkTarget);
     return true;
   }
 
@@ -100,8 +127,7 @@ class Extraction {
       return note(returnCodeFor(r.error, kCannotWrite), m.path + ": " + r.error.message);
     }
     if (FormatError e = out->finish(m.mtime, m.unixMode)) return note(returnCodeFor(e, kCannotWrite), e.message);
-    report_.add("extracted: " + m.path);
-    ++extracted_;
+    done(path, "extracted: " + m.path);
     return true;
   }
 
@@ -109,8 +135,9 @@ class Extraction {
   ExtractTarget& target_;
   Report& report_;
   std::vector<std::pair<std::string, int64_t>> folders_;
+  std::set<std::string> extracted_;  // extraction paths
+  size_t skipped_ = 0;
   int result_ = kOk;
-  size_t extracted_ = 0;
 };
 
 }  // namespace
@@ -128,6 +155,7 @@ int runExtract(const CommandOptions& options, Report& report) {
     if (!mapped) return failWith(report, kMakeDirectory, "the target folder's drive is unknown: " + options.baseDir);
     targetDir = *mapped;
   }
+  if (int code = createTargetFolder(targetDir, report)) return code;
   FormatError error;
   std::unique_ptr<ExtractTarget> target = ExtractTarget::open(targetDir, &error);
   if (!target) return failWith(report, returnCodeFor(error, kMakeDirectory), error.message);
@@ -139,8 +167,8 @@ int runExtract(const CommandOptions& options, Report& report) {
   }
   extraction.setFolderTimes();
   report.add(std::to_string(extraction.extracted()) + " extracted from " + archive);
-  if (result != kOk) return result;
-  return extraction.result();
+  const int outcome = extraction.finish();
+  return result != kOk ? result : outcome;
 }
 
 }  // namespace ravolk::unlha

@@ -7,6 +7,7 @@
 #include "unlha/codec/LhCodec.h"
 #include "unlha/format/ByteOrder.h"
 #include "unlha/format/TimeConvert.h"
+#include "unlha/format/Utf16Names.h"
 
 namespace ravolk::unlha {
 
@@ -67,6 +68,7 @@ struct Extensions {
   std::optional<uint64_t> packed64, original64;
   std::optional<size_t> crcField;   // offset of ext 0x00's CRC in the header
   std::optional<uint32_t> codePage; // ext 0x46: the names' code page
+  std::optional<std::string> utf16Name, utf16Dir;  // ext 0x44 / 0x45
   uint64_t totalSize = 0;           // sum of the extension sizes
 };
 
@@ -106,6 +108,12 @@ FormatError parseExtensions(const std::string& header, size_t pos, uint64_t firs
           ext.packed64 = getLe64(payload);
           ext.original64 = getLe64(payload + 8);
         }
+        break;
+      case 0x44:
+        ext.utf16Name.emplace(reinterpret_cast<const char*>(payload), payloadSize);
+        break;
+      case 0x45:
+        ext.utf16Dir.emplace(reinterpret_cast<const char*>(payload), payloadSize);
         break;
       case 0x46:
         if (payloadSize >= 4) ext.codePage = getLe32(payload);
@@ -157,6 +165,24 @@ std::string decodeText(const std::string& raw, bool utf8, bool* decoded = nullpt
   if (platform::isValidUtf8(raw)) return raw;
   if (decoded) *decoded = false;
   return lossyName(raw);
+}
+
+// The member's exact name from the UTF-16 headers, where present: each part
+// 0x44/0x45 does not hold comes from its CP932 header (`cp932Name` is the
+// name field used). False (and the CP932 name stays) when a UTF-16 header or
+// a missing part is not readable.
+bool decodeExactPath(const Extensions& ext, const std::string& cp932Name, Member& member) {
+  if (!ext.utf16Name && !ext.utf16Dir) return false;
+  auto part = [](const std::optional<std::string>& utf16, std::string cp932) {
+    if (utf16) return utf16PayloadText(*utf16);
+    std::replace(cp932.begin(), cp932.end(), '\xFF', '/');  // never a CP932 byte
+    return platform::cp932ToUtf8(cp932);
+  };
+  const std::optional<std::string> dir = part(ext.utf16Dir, ext.dir);
+  const std::optional<std::string> name = part(ext.utf16Name, cp932Name);
+  if (!dir || !name) return false;
+  decodeMemberPath(*dir, *name, member, true);
+  return member.pathDecoded;
 }
 
 }  // namespace
@@ -338,7 +364,7 @@ void finishMember(const HeaderRead& r, Member& member) {
     name.resize(nul);
   }
   const bool utf8 = r.ext.codePage == 65001u;
-  decodeMemberPath(r.ext.dir, name, member, utf8);
+  if (!decodeExactPath(r.ext, name, member)) decodeMemberPath(r.ext.dir, name, member, utf8);
   if (!comment.empty()) member.comment = decodeText(comment, utf8);
   if (member.method != Method::Directory) return;
   bool link = member.unixMode && (*member.unixMode & kUnixTypeMask) == kUnixSymlink;

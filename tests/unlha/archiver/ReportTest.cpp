@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "unlha/archiver/ReturnCode.h"
+
 namespace ravolk::unlha {
 namespace {
 
@@ -48,6 +52,19 @@ TEST(Report, ControlCharactersAreEscaped) {
   Report report;
   report.add("extracted: \x1b[2J");
   EXPECT_EQ(report.text(), "extracted: \\x1b[2J\n");
+}
+
+TEST(Report, EveryFailureCodeHasANameAndAnExitStatusOfItsOwn) {
+  std::set<int> statuses;
+  for (int code : failureCodes()) {
+    EXPECT_STRNE(returnCodeName(code), returnCodeName(0x7FFF)) << code;  // not "unknown"
+    const int status = exitStatusFor(code);
+    EXPECT_GT(status, 1) << code;
+    EXPECT_LE(status, 255) << code;
+    EXPECT_TRUE(statuses.insert(status).second) << "two codes exit with " << status;
+  }
+  EXPECT_EQ(exitStatusFor(kOk), 0);
+  EXPECT_EQ(exitStatusFor(0x8100), 255) << "a low byte of 0 must not read as success";
 }
 
 }  // namespace

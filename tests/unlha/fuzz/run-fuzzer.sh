@@ -1,11 +1,12 @@
 #!/bin/bash
 # Builds the reader's fuzz target with clang (the main build uses g++) and
 # runs it for a while over a copy of the seed corpus, plus seeds in the old
-# methods and odd headers that the interop driver writes.
-#   run-fuzzer.sh <source root> <build folder> <seconds> [lzh-driver]
+# methods and odd headers that the interop driver writes when it is given.
+#   run-fuzzer.sh <source root> <build folder> <seconds> [clang++] [lzh-driver]
 set -euo pipefail
 src=$1
 seconds=$3
+clangxx=${4:-clang++}
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 fuzzer="$out/lzh_reader_fuzzer"
@@ -20,7 +21,7 @@ if [[ -x "$fuzzer" ]]; then
   done
 fi
 if (( rebuild )); then
-  clang++ -std=c++20 -O1 -g -pthread -I"$src" \
+  "$clangxx" -std=c++20 -O1 -g -pthread -I"$src" \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
     "${sources[@]}" -o "$fuzzer.new"
@@ -29,8 +30,8 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/lzh-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$src"/tests/unlha/fuzz/corpus/* "$work"/
-if [[ $# -ge 4 ]]; then
-  driver=$4
+if [[ $# -ge 5 ]]; then
+  driver=$5
   "$driver" fixture-old "$work/in"
   for method in lh1 lzs lz5; do
     "$driver" old $method 0 "$work/in/ring.bin" "$work/old-$method.lzh"

@@ -59,7 +59,7 @@ check "climbing: the safe members are as lhasa made them" \
 check "climbing: the climbing members are skipped and reported" \
   bash -c "[[ \$(ls climbing/ours/t | tr '\n' ' ') == 'b.txt fine.txt ' ]] && grep -c '^skipped (the name climbs' climbing/ours.log | grep -qx 2"
 check "climbing: the call ends with the skipped-members code" \
-  bash -c "[[ \$(cat climbing/ours.status) == 1 ]] && grep -q 'failed with code 32835 (0x8043)' climbing/ours.log"
+  bash -c "[[ \$(cat climbing/ours.status) == 67 ]] && grep -q '0x8043' climbing/ours.log"
 
 # Links: lhasa makes every link and writes through them; ours makes the
 # ones that stay inside and writes through none.
