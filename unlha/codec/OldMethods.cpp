@@ -8,6 +8,7 @@
 
 namespace ravolk::unlha {
 
+// In Lh1Decoder.cpp.
 DecodeResult decodeLh1(lh::BitReader& bits, old::RingWindow& window);
 
 namespace old {
@@ -71,11 +72,11 @@ DecodeResult decodeLz5(lh::BitReader& bits, old::RingWindow& window) {
 
 DecodeResult decodeOldMethod(OldMethod method, ByteSource& in, uint64_t packedSize,
                              uint64_t originalSize, ByteSink& out) {
-  const bool lzs = method == OldMethod::Lzs;
-  const size_t ringSize = lzs ? old::kLzsRing : old::kLz5Ring;
-  const size_t start = lzs ? old::kLzsStart : method == OldMethod::Lz5 ? old::kLz5Start : old::kLh1Start;
+  const bool lzs = method == OldMethod::Lzs, lz5 = method == OldMethod::Lz5;
+  const size_t ringSize = lzs ? old::kLzsRing : lz5 ? old::kLz5Ring : old::kLh1Ring;
+  const size_t start = lzs ? old::kLzsStart : lz5 ? old::kLz5Start : old::kLh1Start;
   old::RingWindow window(ringSize, start, ' ', out, originalSize);
-  if (method == OldMethod::Lz5) old::fillLz5Ring(window.ring());
+  if (lz5) old::fillLz5Ring(window.ring());
 
   lh::BitReader bits(in, packedSize);
   DecodeResult r = method == OldMethod::Lh1 ? decodeLh1(bits, window)
