@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig libxml2-utils
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick openbox x11-utils
   clang libclang-rt-14-dev
   lhasa 7zip libarchive-tools jlha-utils default-jre-headless
   gzip time bc
