@@ -116,6 +116,26 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
   }
 }
 
+// The finders keep the extent of a run of one byte across reads and moves;
+// neither may change what they find.
+TEST(StreamRules, RunsFoundAcrossReadsAndMovesGiveTheSameStream) {
+  const Bytes data = runsOfOneByte();
+  for (int level : {5, 6, 7}) {
+    const LhMethod m = lhMethod(level);
+    const lh::ParserTuning tuning = lh::parserTuning(m);
+    VectorSource in(data, 3);
+    const auto kind = tuning.optimal ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+    lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, 150000);
+    VectorSink out;
+    const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(out.bytes == encode(level, data).stream) << level;
+    const Decoded d = decode(level, out.bytes, data.size());
+    ASSERT_TRUE(d.result.ok) << d.result.error;
+    EXPECT_TRUE(d.data == data) << level;
+  }
+}
+
 }  // namespace
 }  // namespace ravolk::unlha::test
 
