@@ -28,10 +28,11 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/lhbench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 # Copies regular files from the folders in sorted order until `budget`
-# bytes; skips files that are compressed already.
+# bytes (their total in `collected`); skips files that are compressed already.
 collect() {
   local budget=$1; shift
   local total=0 f size
+  collected=0
   while IFS= read -r -d '' f; do
     case "$f" in *.gz|*.xz|*.bz2|*.zst|*.zip|*.png|*.jpg|*.pyc) continue ;; esac
     size=$(stat -c %s "$f")
@@ -39,12 +40,17 @@ collect() {
     mkdir -p "$work/corpus/$(dirname "$f")"
     cp "$f" "$work/corpus/$f"
     total=$((total + size))
+    collected=$total
     [ "$total" -lt "$budget" ] || break
   done < <(find "$@" -type f -print0 2>/dev/null | sort -z)
 }
 mb=$((1024 * 1024))
 collect $((corpus_mb * mb * 3 / 10)) /usr/include
-collect $((corpus_mb * mb * 3 / 10)) /usr/share/perl5 /usr/lib/python3
+scripts=$((corpus_mb * mb * 3 / 10))
+collect "$scripts" /usr/share/perl5 /usr/lib/python3
+# A machine with only the set-up's packages has few of those: Perl's own
+# modules make up the rest.
+if [ "$collected" -lt "$scripts" ]; then collect $((scripts - collected)) /usr/share/perl; fi
 collect $((corpus_mb * mb * 4 / 10)) /usr/bin
 tar -C "$work/corpus" -cf "$work/corpus.tar" .
 rm -rf "$work/corpus"
