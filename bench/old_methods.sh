@@ -4,9 +4,11 @@
 # members are written by the tests' encoders (through lzh-driver).
 #
 #   bench/old_methods.sh [build folder] [runs]
-set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/bench-checks.sh"
+need_tools lhasa lhasa awk gawk
 
-build=${1:-build}
+build=${1:-$here/../build}
 runs=${2:-5}
 unlha=$build/bin/unlha
 driver=$build/bin/lzh-driver
@@ -15,7 +17,6 @@ for tool in "$unlha" "$driver"; do
 done
 unlha=$(cd "$(dirname "$unlha")" && pwd)/unlha
 driver=$(cd "$(dirname "$driver")" && pwd)/lzh-driver
-command -v lhasa >/dev/null || { echo "lhasa is not installed" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/old-methods.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -42,6 +43,7 @@ for method in lh1 lzs lz5; do
   packed=$("$unlha" l $method.lzh | sed -n 2p | awk '{ print $3 }')
   ours=$(best_seconds "$unlha" t $method.lzh)
   theirs=$(best_seconds lhasa t $method.lzh)
+  measured "-$method- decoding" "$ours" "$theirs" "$packed"
   awk -v m=-$method- -v o="$size" -v p="$packed" -v a="$ours" -v b="$theirs" \
     'BEGIN { printf "%-6s %10d %10d %12.1f %12.1f\n", m, o, p, o / a / 1e6, o / b / 1e6 }'
 done
