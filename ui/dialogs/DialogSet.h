@@ -9,6 +9,13 @@
 
 class QWidget;
 
+namespace ravolk {
+struct basRavolk;
+namespace platform {
+class SettingsStore;
+}
+}  // namespace ravolk
+
 namespace ravolk::ui {
 
 // What the dialogs need of the main window.
@@ -24,21 +31,26 @@ enum class DialogId { Option, Default, Mkdir, About };
 
 class DialogSet {
  public:
-  DialogSet(QWidget* owner, MainWindowAccess& main);
+  // The dialogs edit `module`'s settings and keep their positions in `store`,
+  // the main window's own.
+  DialogSet(QWidget* owner, MainWindowAccess& main, platform::SettingsStore& store,
+            basRavolk& module);
   ~DialogSet();
 
   void show(DialogId id);          // load on first use, then show modally
   void unload(DialogId id);        // destroy when loaded (saves its position keys)
   bool isLoaded(DialogId id) const;
 
-  void showHelpContents(QWidget* owner);             // mnuHelp
-  void showHelpTopic(QWidget* owner, int context);   // F1
+  // The one help viewer, shown and raised at the contents or a topic.
+  void showHelpContents();          // mnuHelp
+  void showHelpTopic(int context);  // F1
 
   // The loaded dialog, or null (for the window tests and the main window).
   QWidget* dialog(DialogId id) const;
   // The help viewer once help has been shown, or null.
   QWidget* helpWindow() const;
-  // The help file on the host; by default "RAVOLK.HLP" beside the program.
+  // The help file on the host; by default "RAVOLK.HLP" where the program's
+  // data is installed (beside the program in a build tree).
   void setHelpFile(const std::string& hostPath);
 
  private:

@@ -34,11 +34,12 @@ bool frmMain::Form_Load(const std::string& commandLine) {
       !problem.empty())
     messages_.message(std::string(kSettingsUnreadable) + "\n" + problem);
   module_.Archiver.Dll_Check();
-  ApplyFont();
-
+  // The stored place is set before ApplyFont first shows the window: the
+  // window manager then puts the frame's corner there, as it was saved.
   const WindowRect rect = WindowRect_Read(store_, kMainWindowKeys, windowRectTwips(this));
   setWindowRectTwips(this, rect, kMainWindowKeys);
   setWindowStateCode(this, WindowState_Read(store_, windowStateCode(this)));
+  ApplyFont();
 
   const Settings& s = module_.Settings;
   paneToFolder(dlbDriveIn, dlbDirIn, s.Dir_In_Yuko != 0 ? s.IN_DIR : s.OldDir_In);

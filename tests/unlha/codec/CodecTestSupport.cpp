@@ -21,12 +21,24 @@ bool VectorSink::write(const uint8_t* data, size_t size) {
 }
 
 Encoded encode(int level, const Bytes& data, uint64_t limit, size_t piece) {
+  EncodeOptions options;
+  options.limit = limit;
+  return encode(level, data, options, piece);
+}
+
+Encoded encode(int level, const Bytes& data, const EncodeOptions& options, size_t piece) {
   VectorSource in(data, piece);
   VectorSink out;
   Encoded e;
-  e.result = lhEncode(lhMethod(level), in, out, limit);
+  e.result = lhEncode(lhMethod(level), in, out, options);
   e.stream = std::move(out.bytes);
   return e;
+}
+
+Encoded encodeWithEffort(int level, const Bytes& data, int effort) {
+  EncodeOptions options;
+  options.effort = effort;
+  return encode(level, data, options);
 }
 
 Decoded decode(int level, const Bytes& stream, uint64_t originalSize, bool strict, size_t piece) {

@@ -40,6 +40,8 @@ struct Encoded {
   Bytes stream;
 };
 Encoded encode(int level, const Bytes& data, uint64_t limit = UINT64_MAX, size_t piece = SIZE_MAX);
+Encoded encode(int level, const Bytes& data, const EncodeOptions& options, size_t piece = SIZE_MAX);
+Encoded encodeWithEffort(int level, const Bytes& data, int effort);
 
 struct Decoded {
   DecodeResult result;
