@@ -7,9 +7,9 @@
 #   bench/codec_ratio_speed.sh [--build DIR] [--corpus-mb N] [--no-memory]
 #
 # Needs a build with the lh_bench target (cmake --build DIR --target lh_bench).
-set -euo pipefail
-
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/bench-checks.sh"
+need_tools gzip gzip jlha jlha-utils lhasa lhasa bc bc /usr/bin/time time tar tar
 build="$here/../build"
 corpus_mb=40
 memory=1
@@ -50,6 +50,7 @@ tar -C "$work/corpus" -cf "$work/corpus.tar" .
 rm -rf "$work/corpus"
 corpus="$work/corpus.tar"
 size=$(stat -c %s "$corpus")
+measured "the corpus size" "$size"
 echo "corpus: $size bytes (headers, scripts, programs as one tar file)"
 
 now() { date +%s.%N; }
@@ -65,23 +66,29 @@ time_best() {
 }
 
 t=$(time_best gzip -6 -c "$corpus"); gz6_size=$(stat -c %s "$work/out")
+measured "gzip -6" "$t" "$gz6_size"
 gz6_speed=$(echo "$size / 1000000 / $t" | bc -l)
 t=$(time_best gzip -9 -c "$corpus"); gz9_size=$(stat -c %s "$work/out")
+measured "gzip -9" "$t" "$gz9_size"
 gz9_speed=$(echo "$size / 1000000 / $t" | bc -l)
 
 jlha_size() {
   rm -f "$work/j.lzh"
-  (cd "$work" && jlha ao"$1" j.lzh corpus.tar > /dev/null 2>&1)
+  # jlha's exit status says nothing (it is 0 when it fails): the figure is checked.
+  (cd "$work" && jlha ao"$1" j.lzh corpus.tar > /dev/null 2>&1) || true
   # The member's packed size, without the archive's header bytes.
-  lhasa -v "$work/j.lzh" | awk '/corpus.tar/ { print $2; exit }'
+  { lhasa -v "$work/j.lzh" 2>/dev/null || true; } | awk '/corpus.tar/ { print $2; exit }'
 }
 
 printf '\n%-8s %12s %9s %9s %9s %9s %12s %9s\n' method bytes "/gzip-9" "enc MB/s" "/gzip-6" "dec MB/s" "jlha bytes" "/jlha"
 printf '%-8s %12d %9.3f %9.1f %9.2f\n' "gzip -6" "$gz6_size" "$(echo "$gz6_size / $gz9_size" | bc -l)" "$gz6_speed" 1
 printf '%-8s %12d %9.3f %9.1f %9.2f\n' "gzip -9" "$gz9_size" 1 "$gz9_speed" "$(echo "$gz9_speed / $gz6_speed" | bc -l)"
 for level in 5 6 7; do
-  read -r _ _ packed enc dec < <("$bench" speed "$level" "$corpus")
+  line=$("$bench" speed "$level" "$corpus")
+  read -r _ _ packed enc dec <<<"$line"
+  measured "-lh$level- (lh_bench said '$line')" "$packed" "$enc" "$dec"
   j=$(jlha_size "$level")
+  measured "jlha -lh$level- (no archive or no member listed)" "$j"
   printf '%-8s %12d %9.3f %9.1f %9.2f %9.1f %12d %9.3f\n' "-lh$level-" "$packed" \
     "$(echo "$packed / $gz9_size" | bc -l)" "$enc" "$(echo "$enc / $gz6_speed" | bc -l)" "$dec" \
     "$j" "$(echo "$packed / $j" | bc -l)"
@@ -102,6 +109,7 @@ if [ "$memory" = 1 ]; then
     /usr/bin/time -v "$bench" stream "$level" "$big" > "$work/out" 2> "$work/time"
     read -r _ orig packed speed < "$work/out"
     rss=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time")
+    measured "streaming with -lh$level-" "$orig" "$packed" "$speed" "$rss"
     printf 'streaming 1 GiB with -lh%d-: %d -> %d bytes, %.1f MB/s, peak RSS %d KiB\n' \
       "$level" "$orig" "$packed" "$speed" "$rss"
   done

@@ -7,7 +7,8 @@
 # The files (text-like and random, about 35 MB) are made in a temporary
 # folder that is removed at the end. The two archives must be identical:
 # the bytes do not depend on the number of threads.
-set -euo pipefail
+source "$(dirname "$0")/bench-checks.sh"
+need_tools bc bc awk mawk cmp diffutils
 
 tool=${1:-build/bin/unlha}
 runs=${2:-3}
@@ -67,6 +68,7 @@ one=$(best_time 1)
 all=$(best_time "$cores")
 cmp -s "$work/out-1.lzh" "$work/out-$cores.lzh" || { echo "archives differ between thread counts" >&2; exit 1; }
 packed=$(stat -c %s "$work/out-1.lzh")
+measured "the wall times and the archive" "$one" "$all" "$packed"
 
 echo "files: $files, input: $((bytes / 1024)) KiB, archive: $((packed / 1024)) KiB (best of $runs runs)"
 echo "1 thread:    ${one} s"

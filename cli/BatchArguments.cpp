@@ -13,6 +13,8 @@ BatchArguments BatchArguments_Parse(const std::vector<std::string>& arguments) {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
       parsed.help = true;
+    } else if (argument == "--version") {
+      parsed.version = true;
     } else if (argument == "--out" || argument == "-o") {
       if (i + 1 >= arguments.size()) {
         parsed.error = "option " + argument + " needs a folder";
@@ -49,6 +51,7 @@ Options:
                     folder the window would open (default output folder or
                     the last one used), else the current folder
   -h, --help        this text
+  --version         the program's version
   --                every later argument is an ARG
 
 The run log goes to stdout, one line per line as the run goes on; messages
@@ -65,8 +68,9 @@ Exit status:
 
 Drives: paths are Windows paths over a drive map. By default C: is the host
 root "/". RAVOLK_DRIVES overrides the map, e.g. "C=/;D=/media/usb". The
-archiver library libunlha32.so is looked for in the program's own folder, or
-in RAVOLK_SYSTEM_DIR when that is set.
+archiver library libunlha32.so is looked for where it is installed (beside the
+program in a build tree), or in RAVOLK_SYSTEM_DIR when that is set.
+See also: ravolk(1), unlha(1).
 )";
 }
 

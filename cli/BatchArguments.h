@@ -11,6 +11,7 @@ struct BatchArguments {
   std::optional<std::string> outFolder;  // --out FOLDER / --out=FOLDER
   std::vector<std::string> tokens;       // folders and job-list files, in order
   bool help = false;
+  bool version = false;
   std::string error;  // not empty: bad usage, this says why
 };
 

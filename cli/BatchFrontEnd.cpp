@@ -65,7 +65,11 @@ int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::o
   basRavolk module;
   auto& drives = platform::DriveMap::instance();
   platform::IniSettingsStore store;
-  Setting_Load(store, module.Settings, drives.currentDirectory());
+  if (const std::string problem = Setting_Load(store, module.Settings, drives.currentDirectory());
+      !problem.empty()) {
+    err << "ravolk-batch: the settings file cannot be read as text (" << problem
+        << "); using the default settings and leaving the file as it is" << std::endl;
+  }
 
   // Arguments one by one, by the rules of the program's own command line.
   std::vector<std::string> folders;

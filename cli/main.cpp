@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramInfo.h"
 #include "cli/BatchArguments.h"
 #include "cli/BatchFrontEnd.h"
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
   const ravolk::BatchArguments parsed = ravolk::BatchArguments_Parse(arguments);
   if (parsed.help) {
     std::cout << ravolk::BatchArguments_Usage();
+    return ravolk::kExitAllArchived;
+  }
+  if (parsed.version) {
+    std::cout << ravolk::ProgramInfo_Version("ravolk-batch");
     return ravolk::kExitAllArchived;
   }
   if (!parsed.error.empty()) {

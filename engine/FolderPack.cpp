@@ -41,17 +41,19 @@ bool liesIn(const std::string& folder, const std::string& source, bool belowToo)
   return f.size() == n || (!source.empty() && source.back() == '\\') || f[n] == U'\\';
 }
 
-// Makes `path`'s drive current and `path` its current folder. Both changes
-// are tried; false when either failed.
+// Makes `path` its drive's current folder and then that drive current, so
+// that the drive change enters `path` and never the folder the drive was at
+// before (which may have vanished since). Both changes are tried; false when
+// either failed.
 bool enterFolder(const std::string& path) {
   auto& drives = platform::DriveMap::instance();
+  const bool folderChanged = drives.changeDirectory(path);
   bool driveChanged = false;
   if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
     driveChanged =
         drives.changeDrive(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
   }
-  const bool folderChanged = drives.changeDirectory(path);
-  return driveChanged && folderChanged;
+  return folderChanged && driveChanged;
 }
 
 }  // namespace

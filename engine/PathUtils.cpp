@@ -1,5 +1,6 @@
 #include "engine/PathUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -100,19 +101,20 @@ std::string Path_Long(const std::string& path) {
   if (path.size() == 3 && startsWithDriveRoot(path)) return upperDrive(path) + "\\";
   if (path.size() <= 3 || !startsWithDriveRoot(path)) return {};
 
-  std::vector<std::string> components{upperDrive(path)};
-  std::size_t searchFrom = 3;  // just after "X:\"
-  for (std::size_t slash = path.find('\\', searchFrom); slash != std::string::npos;
-       slash = path.find('\\', searchFrom)) {
-    const auto name = platform::findEntryName(path.substr(0, slash));
+  // "." is the folder itself, ".." its parent (never above the root) and an
+  // empty component nothing: each lookup below must name one more real
+  // component, or C:\P\.\Q would give C:\P\P\Q.
+  const auto plain = platform::DriveMap::instance().resolve(path);
+  if (!plain) return {};
+  if (plain->size() == 3) return *plain;
+
+  std::vector<std::string> components{plain->substr(0, 2)};
+  for (std::size_t start = 3; start < plain->size();) {
+    const std::size_t end = std::min(plain->find('\\', start), plain->size());
+    const auto name = platform::findEntryName(plain->substr(0, end));
     if (!name) return {};
     components.push_back(*name);
-    searchFrom = slash + 1;
-  }
-  if (path.back() != '\\') {
-    const auto name = platform::findEntryName(path);
-    if (!name) return {};
-    components.push_back(*name);
+    start = end + 1;
   }
   if (components.size() > kMaxComponents) return {};
 

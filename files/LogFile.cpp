@@ -19,11 +19,8 @@ FileResult Log_Save(const std::string& path, const std::vector<std::string>& lin
     messages.message(kSaveFailed);
     return FileResult{FileStatus::WriteFailed, "no drive holds " + path};
   }
-  std::string bytes;
-  if (FileResult encoded = TextFile_Encode(lines, bytes); !encoded.ok()) {
-    messages.message(kSaveFailed);
-    return encoded;
-  }
+  // The log is never read back: what code page 932 cannot hold becomes '?'.
+  const std::string bytes = TextFile_EncodeReplacing(lines);
   if (TextFile_Exists(path) && !messages.question(kOverwriteQuestion))
     return FileResult{FileStatus::Declined, {}};
   FileResult result = TextFile_WriteBytes(path, bytes);

@@ -12,7 +12,8 @@ namespace ravolk {
 // Each line followed by CR LF, the last one too; empty for an empty log.
 std::string Log_Text(const std::vector<std::string>& lines);
 
-// Saves the log in code page 932. An empty log writes nothing and asks
+// Saves the log in code page 932, each character it cannot hold written as
+// '?'. An empty log writes nothing and asks
 // nothing (NothingToDo). An existing file brings the question
 // "ファイルが存在しています。上書きしてよろしいですか。" (No: Declined). Any
 // failure shows "セーブできませんでした"; an existing file stays as it was.

@@ -97,6 +97,10 @@ FileResult TextFile_Encode(const std::vector<std::string>& lines, std::string& b
   return {};
 }
 
+std::string TextFile_EncodeReplacing(const std::vector<std::string>& lines) {
+  return platform::utf8ToCp932Replacing(Lines_Join(lines));
+}
+
 FileResult TextFile_Write(const std::string& path, const std::vector<std::string>& lines) {
   std::string bytes;
   if (FileResult encoded = TextFile_Encode(lines, bytes); !encoded.ok()) return encoded;

@@ -28,6 +28,10 @@ bool TextFile_Exists(const std::string& path);
 // the character, when code page 932 cannot hold one.
 FileResult TextFile_Encode(const std::vector<std::string>& lines, std::string& bytes);
 
+// The same for text that is never read back: a character code page 932
+// cannot hold is written as '?'.
+std::string TextFile_EncodeReplacing(const std::vector<std::string>& lines);
+
 // Writes the lines in code page 932 through a temporary file in the same
 // folder that then replaces the target, so a failure leaves an existing file
 // as it was. Fails before writing anything when a line cannot be encoded.

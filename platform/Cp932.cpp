@@ -21,13 +21,13 @@ struct Converter {
 
 // Converts all of `in`; on failure returns the offset of the byte that
 // could not be converted.
-std::optional<std::string> convert(const char* to, const char* from, std::string_view in,
-                                   std::size_t* failedAt) {
-  Converter converter(to, from);
+std::optional<std::string> convertWith(Converter& converter, std::string_view in,
+                                       std::size_t* failedAt) {
   if (!converter.ok()) {
     if (failedAt) *failedAt = 0;
     return std::nullopt;
   }
+  ::iconv(converter.handle, nullptr, nullptr, nullptr, nullptr);  // a fresh start
   std::string out(in.size() * 2 + 16, '\0');
   char* source = const_cast<char*>(in.data());
   std::size_t sourceLeft = in.size();
@@ -49,6 +49,12 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
   }
   out.resize(out.size() - targetLeft);
   return out;
+}
+
+std::optional<std::string> convert(const char* to, const char* from, std::string_view in,
+                                   std::size_t* failedAt) {
+  Converter converter(to, from);
+  return convertWith(converter, in, failedAt);
 }
 
 }  // namespace
@@ -76,6 +82,27 @@ std::optional<std::string> utf8ToCp932(std::string_view utf8, std::string* unmap
     *unmappable = std::string(utf8.substr(failedAt, length ? length : 1));
   }
   return std::nullopt;
+}
+
+std::string utf8ToCp932Replacing(std::string_view utf8, char replacement, bool* replaced) {
+  if (replaced) *replaced = false;
+  if (auto whole = utf8ToCp932(utf8)) return *whole;
+  Converter toCp932("CP932", "UTF-8");
+  Converter back("UTF-8", "CP932");
+  std::string out;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t length = utf8SequenceLength(utf8, pos);
+    const std::string_view character = utf8.substr(pos, length ? length : 1);
+    const auto bytes = length ? convertWith(toCp932, character, nullptr) : std::nullopt;
+    if (bytes && convertWith(back, *bytes, nullptr) == character) {
+      out += *bytes;
+    } else {
+      out += replacement;
+      if (replaced) *replaced = true;
+    }
+    pos += character.size();
+  }
+  return out;
 }
 
 std::optional<std::string> cp932ToUtf8(std::string_view cp932) {

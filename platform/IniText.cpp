@@ -7,17 +7,8 @@ namespace ravolk::platform::ini {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-constexpr char kHex[] = "0123456789ABCDEF";
-
-// Characters that, after a backslash, make an escape.
-bool startsEscape(char c) { return c == '\\' || c == 'n' || c == 'r' || c == 'x'; }
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+constexpr std::string_view kLineBreaksAndNul("\n\r\0", 3);
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(kBlanks);
@@ -28,77 +19,52 @@ std::string_view trim(std::string_view text) {
 
 bool hasOuterBlanks(std::string_view text) { return trim(text).size() != text.size(); }
 
+bool isQuoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
+
+std::string_view valueOf(std::string_view afterEquals) {
+  std::string_view value = trim(afterEquals);
+  if (isQuoted(value)) value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+// Quoted when reading would otherwise drop its outer blanks or quotes.
+std::string entryLine(std::string_view key, std::string_view value) {
+  std::string line = std::string(key) + "=";
+  if (hasOuterBlanks(value) || isQuoted(value))
+    line += "\"" + std::string(value) + "\"";
+  else
+    line += value;
+  return line;
+}
+
+// The section name of a header line ("[name]", blanks allowed around and
+// inside the brackets, anything after them ignored), or empty.
+std::string_view headerName(std::string_view content) {
+  if (!content.starts_with('[')) return {};
+  const auto close = content.find(']');
+  if (close == std::string_view::npos) return {};
+  return trim(content.substr(1, close - 1));
+}
+
 }  // namespace
-
-std::string encodeValue(std::string_view value) {
-  std::string out;
-  for (std::size_t pos = 0; pos < value.size();) {
-    const char c = value[pos];
-    const std::size_t length = utf8SequenceLength(value, pos);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\0' || length == 0) {
-      out += "\\x";
-      out += kHex[static_cast<unsigned char>(c) >> 4];
-      out += kHex[static_cast<unsigned char>(c) & 0xF];
-    } else if (c == '\\') {
-      // Doubled when the next written character would turn it into an
-      // escape; every escape starts with a backslash.
-      const bool nextIsEscape =
-          pos + 1 < value.size() &&
-          (startsEscape(value[pos + 1]) || value[pos + 1] == '\n' || value[pos + 1] == '\r' ||
-           value[pos + 1] == '\0' || utf8SequenceLength(value, pos + 1) == 0);
-      out += nextIsEscape ? "\\\\" : "\\";
-    } else {
-      out.append(value.substr(pos, length));
-      pos += length;
-      continue;
-    }
-    ++pos;
-  }
-  return out;
-}
-
-std::string decodeValue(std::string_view text) {
-  std::string out;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (c != '\\' || pos + 1 == text.size()) {
-      out += c;
-      continue;
-    }
-    const char next = text[pos + 1];
-    if (next == '\\') {
-      out += '\\';
-      ++pos;
-    } else if (next == 'n') {
-      out += '\n';
-      ++pos;
-    } else if (next == 'r') {
-      out += '\r';
-      ++pos;
-    } else if (next == 'x' && pos + 3 < text.size() && hexValue(text[pos + 2]) >= 0 &&
-               hexValue(text[pos + 3]) >= 0) {
-      out += static_cast<char>(hexValue(text[pos + 2]) * 16 + hexValue(text[pos + 3]));
-      pos += 3;
-    } else {
-      out += c;  // a lone backslash, as in a path typed by hand
-    }
-  }
-  return out;
-}
 
 bool isValidKey(std::string_view key) {
   return !key.empty() && isValidUtf8(key) && !hasOuterBlanks(key) &&
-         key.find_first_of(std::string_view("=\n\r\0", 4)) == std::string_view::npos &&
-         key[0] != '[' && key[0] != ';' && key[0] != '#';
+         key.find('=') == std::string_view::npos &&
+         key.find_first_of(kLineBreaksAndNul) == std::string_view::npos && key[0] != '[' &&
+         key[0] != ';';
 }
 
 bool isValidSection(std::string_view section) {
   return !section.empty() && isValidUtf8(section) && !hasOuterBlanks(section) &&
-         section.find_first_of(std::string_view("]\n\r\0", 4)) == std::string_view::npos;
+         section.find(']') == std::string_view::npos &&
+         section.find_first_of(kLineBreaksAndNul) == std::string_view::npos;
+}
+
+bool isValidValue(std::string_view value) {
+  return isValidUtf8(value) && value.find_first_of(kLineBreaksAndNul) == std::string_view::npos;
 }
 
 const std::string* Document::find(std::string_view section, std::string_view key) const {
@@ -116,29 +82,36 @@ void Document::set(std::string_view section, std::string_view key, std::string_v
     if (!s.hasHeader || !equalsIgnoringCase(s.name, section)) continue;
     if (!first) first = &s;
     for (auto& item : s.items) {
-      if (item.isEntry && equalsIgnoringCase(item.key, key)) {
+      if (!item.isEntry || !equalsIgnoringCase(item.key, key)) continue;
+      if (item.value != value) {
         item.value = value;
-        return;
+        item.text = entryLine(item.key, value);
       }
+      return;
     }
   }
   if (!first) {
-    sections.push_back({std::string(section), true, {}});
+    sections.push_back({std::string(section), true, "[" + std::string(section) + "]", {}});
     first = &sections.back();
   }
   // After the section's last entry, so trailing comments and blank lines
   // stay where they were.
   auto at = first->items.end();
   while (at != first->items.begin() && !(at - 1)->isEntry) --at;
-  first->items.insert(at, {true, {}, std::string(key), std::string(value)});
+  first->items.insert(at, {true, entryLine(key, value), std::string(key), std::string(value)});
 }
 
 std::optional<Document> parse(std::string_view text) {
   if (!isValidUtf8(text) || text.find('\0') != std::string_view::npos) return std::nullopt;
   Document document;
-  document.sections.push_back({{}, false, {}});
+  document.sections.push_back({{}, false, {}, {}});
   // Editors on Windows put a byte-order mark in front of UTF-8 text.
-  std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  document.byteOrderMark = text.starts_with(kByteOrderMark);
+  std::size_t start = document.byteOrderMark ? kByteOrderMark.size() : 0;
+  if (const auto firstBreak = text.find('\n', start);
+      firstBreak != std::string_view::npos && firstBreak > start && text[firstBreak - 1] == '\r')
+    document.lineEnd = "\r\n";
+
   while (start < text.size()) {
     auto end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -146,35 +119,31 @@ std::optional<Document> parse(std::string_view text) {
     start = end + 1;
     if (line.ends_with('\r')) line.remove_suffix(1);
 
+    Section& current = document.sections.back();
     const std::string_view content = trim(line);
-    if (content.empty() || content[0] == ';' || content[0] == '#') {
-      document.sections.back().items.push_back({false, std::string(line), {}, {}});
-      continue;
-    }
-    if (content[0] == '[') {
-      if (!content.ends_with(']')) return std::nullopt;
-      const std::string_view name = trim(content.substr(1, content.size() - 2));
-      if (name.empty()) return std::nullopt;
-      document.sections.push_back({std::string(name), true, {}});
+    if (const auto name = headerName(content); !name.empty()) {
+      document.sections.push_back({std::string(name), true, std::string(line), {}});
       continue;
     }
     const auto equals = line.find('=');
-    if (equals == std::string_view::npos) return std::nullopt;
-    const std::string_view key = trim(line.substr(0, equals));
-    if (key.empty() || !document.sections.back().hasHeader) return std::nullopt;
-    document.sections.back().items.push_back(
-        {true, {}, std::string(key), decodeValue(line.substr(equals + 1))});
+    const std::string_view key =
+        equals == std::string_view::npos ? std::string_view() : trim(line.substr(0, equals));
+    const bool isEntry = current.hasHeader && !key.empty() && !content.starts_with(';') &&
+                         !content.starts_with('[');
+    if (isEntry)
+      current.items.push_back(
+          {true, std::string(line), std::string(key), std::string(valueOf(line.substr(equals + 1)))});
+    else
+      current.items.push_back({false, std::string(line), {}, {}});
   }
-  if (document.sections.front().items.empty()) document.sections.erase(document.sections.begin());
   return document;
 }
 
 std::string serialize(const Document& document) {
-  std::string out;
+  std::string out = document.byteOrderMark ? std::string(kByteOrderMark) : std::string();
   for (const auto& section : document.sections) {
-    if (section.hasHeader) out += "[" + section.name + "]\n";
-    for (const auto& item : section.items)
-      out += item.isEntry ? item.key + "=" + encodeValue(item.value) + "\n" : item.text + "\n";
+    if (section.hasHeader) out += section.header + document.lineEnd;
+    for (const auto& item : section.items) out += item.text + document.lineEnd;
   }
   return out;
 }

@@ -1,10 +1,12 @@
-// The text form of one settings file: sections of "key=value" lines.
+// The text form of one settings file, read the way Windows reads an INI file.
 //
-// Values are kept exactly: everything after the first '=' is the value, and
-// only what a line cannot hold is escaped: a line break as \n or \r, a NUL or
-// a byte that is not UTF-8 as \xHH, and a backslash is doubled only where it
-// would otherwise start one of these escapes. So "C:\DATA" stays readable as
-// it is, and every string comes back unchanged.
+// "[section]" starts a section; "key=value" is an entry: the key is the text
+// before the first '=', the value the text after it, both without the blanks
+// around them, and a value wrapped in one pair of double quotes loses them.
+// There are no escapes: a backslash is an ordinary character. Section and key
+// names match ignoring letter case. Any other line (a comment, a blank line,
+// a line without '=', an entry before the first section) is passed over and
+// written back exactly as it stood, and so is an entry that was not changed.
 #pragma once
 
 #include <optional>
@@ -14,38 +16,40 @@
 
 namespace ravolk::platform::ini {
 
-std::string encodeValue(std::string_view value);
-std::string decodeValue(std::string_view text);
-
 struct Item {
   bool isEntry = false;
-  std::string text;  // comment or blank line as found, when not an entry
-  std::string key;
+  std::string text;  // the line as it stands in the file, without its line end
+  std::string key;   // of an entry
   std::string value;
 };
 
 struct Section {
   std::string name;
-  bool hasHeader = true;  // false for the comments before the first section
+  bool hasHeader = true;  // false for the lines before the first section
+  std::string header;     // the header line as it stands
   std::vector<Item> items;
 };
 
 struct Document {
   std::vector<Section> sections;
+  bool byteOrderMark = false;
+  std::string lineEnd = "\n";  // as the file's first line ends
 
-  // Section and key names are compared ignoring letter case.
   const std::string* find(std::string_view section, std::string_view key) const;
-  // Replaces the first entry of that name, or adds one (keeping the case of
-  // the names as first written).
+  // Replaces the value of the first entry of that name, or adds one (keeping
+  // the case of the names as first written). An entry whose value does not
+  // change keeps its line as typed.
   void set(std::string_view section, std::string_view key, std::string_view value);
 };
 
-// Empty when the text is not a settings file (invalid UTF-8, NUL bytes, a
-// line that is neither a section, an entry, a comment nor blank).
+// Empty when the text cannot be read as text at all (not valid UTF-8, or NUL
+// characters); any text otherwise, whatever its lines.
 std::optional<Document> parse(std::string_view text);
 std::string serialize(const Document& document);
 
+// Names and values that one line holds and that read back unchanged.
 bool isValidKey(std::string_view key);
 bool isValidSection(std::string_view section);
+bool isValidValue(std::string_view value);
 
 }  // namespace ravolk::platform::ini

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 #include <optional>
 
 #include "platform/IniText.h"
@@ -20,7 +20,7 @@ namespace ravolk::platform {
 namespace {
 
 // The application name becomes a file name: it must not reach outside the
-// folder or collide with the temporary and damaged files kept beside it.
+// folder or collide with the temporary files written beside it.
 bool isValidApplication(const std::string& application) {
   return !application.empty() && application[0] != '.' && isValidUtf8(application) &&
          application.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
@@ -73,25 +73,28 @@ enum class ReadResult { Missing, Read, Failed };
 
 struct FileContent {
   std::string text;
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::string error;  // why it could not be read
 };
 
 ReadResult readFile(const std::string& path, FileContent& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    out.error = std::strerror(errno);
+    return ReadResult::Failed;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    out.error = "not a regular file";
     ::close(fd);
     return ReadResult::Failed;
   }
-  out.device = st.st_dev;
-  out.inode = st.st_ino;
   out.text.clear();
   char buffer[8192];
   ssize_t got;
   while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
     if (got > 0) out.text.append(buffer, static_cast<std::size_t>(got));
+  if (got < 0) out.error = std::strerror(errno);
   ::close(fd);
   return got < 0 ? ReadResult::Failed : ReadResult::Read;
 }
@@ -114,45 +117,26 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-// Moves a file that cannot be read as settings out of the way, so that it
-// is neither lost nor overwritten and the next write starts a clean file.
-// Only the very file that was read: another store may have replaced it
-// with a good one meanwhile.
-void keepAside(const std::string& folder, const std::string& path, const FileContent& damaged,
-               bool alreadyLocked) {
-  std::optional<FolderLock> lock;
-  if (!alreadyLocked) lock.emplace(folder);
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || st.st_dev != damaged.device || st.st_ino != damaged.inode)
-    return;
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  ::gmtime_r(&now, &utc);
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  std::string target = path + ".damaged-" + stamp;
-  for (int n = 1; ::access(target.c_str(), F_OK) == 0; ++n)
-    target = path + ".damaged-" + stamp + "-" + std::to_string(n);
-  ::rename(path.c_str(), target.c_str());
-}
+// The application's settings, or why the file cannot be read as text (it
+// is then left exactly as it is). A missing file holds no settings.
+struct Loaded {
+  std::optional<ini::Document> document;
+  std::string problem;  // when there is no document
+};
 
-// The application's settings; a damaged file is set aside and reads as
-// empty. Empty optional when the file exists but cannot be read at all.
-std::optional<ini::Document> load(const std::string& folder, const std::string& path,
-                                  bool locked) {
+Loaded load(const std::string& path) {
   FileContent content;
   switch (readFile(path, content)) {
     case ReadResult::Missing:
-      return ini::Document{};
+      return {ini::Document{}, {}};
     case ReadResult::Failed:
-      return std::nullopt;
+      return {std::nullopt, path + ": " + content.error};
     case ReadResult::Read:
       break;
   }
   auto document = ini::parse(content.text);
-  if (document) return document;
-  keepAside(folder, path, content, locked);
-  return ini::Document{};
+  if (!document) return {std::nullopt, path + ": not UTF-8 text"};
+  return {std::move(document), {}};
 }
 
 // A temporary file of a writer that was killed before its rename. Called
@@ -199,15 +183,16 @@ std::string IniSettingsStore::read(const std::string& application, const std::st
                                    const std::string& key, const std::string& defaultValue) {
   if (!isValidApplication(application) || !ini::isValidSection(section) || !ini::isValidKey(key))
     return defaultValue;
-  const auto document = load(folder(), filePath(application), false);
-  if (!document) return defaultValue;
-  const std::string* value = document->find(section, key);
+  const auto loaded = load(filePath(application));
+  if (!loaded.document) return defaultValue;
+  const std::string* value = loaded.document->find(section, key);
   return value ? *value : defaultValue;
 }
 
 bool IniSettingsStore::write(const std::string& application, const std::string& section,
                              const std::string& key, const std::string& value) {
-  if (!isValidApplication(application) || !ini::isValidSection(section) || !ini::isValidKey(key))
+  if (!isValidApplication(application) || !ini::isValidSection(section) ||
+      !ini::isValidKey(key) || !ini::isValidValue(value))
     return false;
   const std::string where = folder();
   if (!makeFolders(where)) return false;
@@ -215,10 +200,15 @@ bool IniSettingsStore::write(const std::string& application, const std::string& 
   if (!lock.locked()) return false;
   removeStaleTemporaries(where, application);
   const std::string path = filePath(application);
-  auto document = load(where, path, true);
-  if (!document) return false;
-  document->set(section, key, value);
-  return replaceFile(where, path, ini::serialize(*document));
+  auto loaded = load(path);
+  if (!loaded.document) return false;  // what cannot be read is never overwritten
+  loaded.document->set(section, key, value);
+  return replaceFile(where, path, ini::serialize(*loaded.document));
+}
+
+std::string IniSettingsStore::unreadableReason(const std::string& application) {
+  if (!isValidApplication(application)) return {};
+  return load(filePath(application)).problem;
 }
 
 bool IniSettingsStore::deleteApplication(const std::string& application) {

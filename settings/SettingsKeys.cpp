@@ -66,9 +66,13 @@ Settings defaults(const std::string& currentDir) {
 
 }  // namespace
 
-void Setting_Load(platform::SettingsStore& store, Settings& settings,
-                  const std::string& currentDir) {
+std::string Setting_Load(platform::SettingsStore& store, Settings& settings,
+                         const std::string& currentDir) {
   const Settings fallback = defaults(currentDir);
+  if (std::string problem = store.unreadableReason(kSettingsApplication); !problem.empty()) {
+    settings = fallback;
+    return problem;
+  }
   for (const KeyDef& key : kKeys) {
     const std::string text =
         store.read(kSettingsApplication, kSettingsSection, key.name, storedForm(key, fallback));
@@ -84,6 +88,7 @@ void Setting_Load(platform::SettingsStore& store, Settings& settings,
         break;
     }
   }
+  return {};
 }
 
 bool Setting_Save(platform::SettingsStore& store, const Settings& settings) {

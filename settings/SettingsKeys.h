@@ -18,8 +18,11 @@ inline constexpr const char* kSettingsSection = "Ravolk Win32";
 
 // Reads the sixteen keys in table order, each with its default; the five
 // folder keys default to currentDir (the process's current folder, drive form).
-void Setting_Load(platform::SettingsStore& store, Settings& settings,
-                  const std::string& currentDir);
+// When the store cannot be read at all every field takes its default and
+// the result says why, for the front end to tell the user once; empty
+// otherwise.
+std::string Setting_Load(platform::SettingsStore& store, Settings& settings,
+                         const std::string& currentDir);
 
 // Writes all sixteen fields in the same order, unconditionally. False when the
 // store refused a write (the remaining keys are still attempted).

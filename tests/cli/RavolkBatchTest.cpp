@@ -222,6 +222,35 @@ TEST_F(RavolkBatchTest, NeverWritesTheSettings) {
   EXPECT_FALSE(std::filesystem::exists(emptyHome.storeFolder()));
 }
 
+TEST_F(RavolkBatchTest, HandEditedSettingsAreTakenAsTyped) {
+  drives.makeFolder("D:\\new");
+  test::writeHostFile(home.storeFolder() + "/RAVOLK.ini",
+                      "[ravolk win32]\r\n; my work folder\r\n"
+                      "  tmp_dir = \"D:\\new\" \r\nnot a setting\r\nLzh_Option=a -o7\r\n");
+  const Outcome o = run({"--out", "D:\\ARC", "C:\\A"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(commands(), Lines{"a -o7 -xr  \"-wD:\\new\"  -jx386SPART.PAR -jxWIN386.SWP "
+                              "-jxPAGEFILE.SYS \"D:\\ARC\\A.LZH\" \"*.*.*.*.*.*.*.*.*.*\""});
+}
+
+TEST_F(RavolkBatchTest, SettingsFileThatIsNotTextGivesDefaultsAndOneLine) {
+  const std::string path = home.storeFolder() + "/RAVOLK.ini";
+  const std::string content = "[Ravolk Win32]\nLzh_Option=a -o7\nFont_Name=\x82\x6C\x82\x72\n";
+  test::writeHostFile(path, content);
+  const Outcome o = run({"--out", "D:\\ARC", "C:\\A"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "ravolk-batch: the settings file cannot be read as text (" + path +
+                       ": not UTF-8 text); using the default settings and leaving the file as "
+                       "it is\n");
+  ASSERT_EQ(commands().size(), 1u);
+  EXPECT_EQ(commands()[0].rfind("u -+ -xr ", 0), 0u) << commands()[0];
+  EXPECT_EQ(test::readHostFile(path), content);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.storeFolder()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST_F(RavolkBatchTest, MessagesGoToStderr) {
   drives.makeFolder("C:\\A\\OUT");
   const Outcome o = run({"--out", "C:\\A\\OUT", "C:\\A", "C:\\B"});

@@ -1,6 +1,8 @@
 // The batch run over a list of folders.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/BatchRun.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/TempDrives.h"
@@ -92,6 +94,23 @@ TEST_F(BatchRunTest, RefusedFolderStaysInItsPlace) {
   EXPECT_EQ(result.remaining, Lines{"C:\\Removed"});
   EXPECT_EQ(messages.messages, Lines{"このﾌｫﾙﾀﾟは現在存在していません。"});
   EXPECT_EQ(lastLine(), "全て終了しました");
+}
+
+TEST_F(BatchRunTest, FolderThatVanishesSpoilsNothingAfterIt) {
+  // Each folder is removed as soon as it is archived, so the current folder
+  // of its drive is gone when the next folder of that drive comes.
+  drives.makeFolder("D:\\Y");
+  const Lines list{"C:\\A", "C:\\B", "D:\\Y", "C:\\C"};
+  BatchCallbacks callbacks;
+  callbacks.entryDone = [&](std::size_t i, bool) {
+    std::filesystem::remove_all(drives.hostPath(list[i]));
+  };
+  const BatchResult result = Batch_Run(list, "D:\\ARC", module, log, messages, callbacks);
+  EXPECT_TRUE(result.remaining.empty());
+  EXPECT_EQ(messages.messages, Lines{});
+  const auto calls = fake.calls();
+  ASSERT_EQ(calls.size(), list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(calls[i].cwd, drives.hostPath(list[i]));
 }
 
 TEST_F(BatchRunTest, EachRunStartsWithAnEmptyLog) {

@@ -39,6 +39,33 @@ TEST(PathLong, NamesAsStoredOrEmpty) {
   for (const auto& c : cases) EXPECT_EQ(Path_Long(c.in), c.out) << c.in;
 }
 
+TEST(PathLong, DotsAndEmptyComponentsNameTheFolderItself) {
+  test::TempDrives drives;
+  drives.makeFolder("C:\\P\\Q");
+  drives.makeFolder("C:\\P\\P\\Q");  // what a lookup of "C:\P\." as one more name would give
+  drives.makeFolder("C:\\Data\\Sub");
+  drives.makeFolder("C:\\Data\\Data\\Sub");
+  drives.makeFolder("C:\\Q");
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"C:\\P\\.\\Q", "C:\\P\\Q"},
+      {"c:\\p\\.\\.\\q\\.", "C:\\P\\Q"},
+      {"C:\\Data\\\\Sub", "C:\\Data\\Sub"},
+      {"C:\\\\Data\\Sub\\\\", "C:\\Data\\Sub"},
+      {"C:\\P\\Q\\..\\..\\Data", "C:\\Data"},
+      {"C:\\P\\P\\..\\Q", "C:\\P\\Q"},
+      {"C:\\..\\..\\Q", "C:\\Q"},  // never above the root
+      {"C:\\P\\..", "C:\\"},
+      {"c:\\.", "C:\\"},
+      {"C:\\Missing\\..\\Q", "C:\\Q"},  // ".." is taken from the text, as on Windows
+      {"C:\\P\\.\\Missing", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Path_Long(c.in), c.out) << c.in;
+}
+
 TEST(PathLong, MoreThan256ComponentsIsEmpty) {
   test::TempDrives drives;
   std::string path = "C:";

@@ -78,7 +78,6 @@ TEST_F(LogSaveTest, FailuresShowTheMessageAndCreateNothing) {
       {"C:\\NO SUCH\\RUN.LOG", {"A"}, FileStatus::WriteFailed},
       {"E:\\RUN.LOG", {"A"}, FileStatus::WriteFailed},
       {"C:\\A FOLDER", {"A"}, FileStatus::WriteFailed},
-      {"C:\\EMOJI.LOG", {"A", "C:\\😀"}, FileStatus::NotEncodable},
   };
   for (const Case& c : cases) {
     test::RecordingMessages messages;
@@ -87,16 +86,15 @@ TEST_F(LogSaveTest, FailuresShowTheMessageAndCreateNothing) {
     EXPECT_TRUE(messages.questions.empty()) << c.path;
   }
   EXPECT_FALSE(exists("C:\\NO SUCH"));
-  EXPECT_FALSE(exists("C:\\EMOJI.LOG"));
 }
 
-TEST_F(LogSaveTest, TextCodePage932CannotHoldFailsBeforeAsking) {
+TEST_F(LogSaveTest, CharactersCodePage932CannotHoldAreWrittenAsQuestionMarks) {
   drives.writeFile(kLog, "old");
   test::RecordingMessages messages(true);
-  EXPECT_EQ(Log_Save(kLog, {"C:\\Café"}, messages).status, FileStatus::NotEncodable);
-  EXPECT_TRUE(messages.questions.empty());
-  EXPECT_EQ(messages.messages, std::vector<std::string>{kFailed});
-  EXPECT_EQ(bytesOf(kLog), "old");
+  ASSERT_TRUE(Log_Save(kLog, {"[ C:\\Café ]", "C:\\x〜y 終了", "😀"}, messages).ok());
+  EXPECT_EQ(bytesOf(kLog), "[ C:\\Caf? ]\r\nC:\\x?y \x8f\x49\x97\xb9\r\n?\r\n");
+  EXPECT_EQ(messages.questions, std::vector<std::string>{kQuestion});
+  EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(LogSaveTest, ReadOnlyFileStaysAsItWas) {

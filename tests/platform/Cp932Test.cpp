@@ -57,6 +57,23 @@ TEST(Cp932, ReportsTheFirstCharacterItCannotHold) {
   EXPECT_EQ(utf8ToCp932("😀"), std::nullopt);  // without a report as well
 }
 
+TEST(Cp932, ReplacingWritesAQuestionMarkForEachCharacterItCannotHold) {
+  struct Case {
+    const char* utf8;
+    const char* cp932;
+  } cases[] = {
+      {"全て", "\x91\x53\x82\xc4"},  // nothing to replace
+      {"café", "caf?"},
+      {"x〜y", "x?y"},
+      {"a¥b\\", "a?b\\"},
+      {"😀😀", "??"},
+      {"abc\xFF", "abc?"},                  // a byte that is not UTF-8
+      {"表\xE3\x81", "\x95\x5c??"},        // a cut-off sequence, byte by byte
+      {"ﾌｫ—ﾙ", "\xcc\xab?\xd9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8ToCp932Replacing(c.utf8), c.cp932) << c.utf8;
+}
+
 TEST(Cp932, RejectsBytesThatAreNotCp932) {
   for (const char* bad : {"\x82", "\x80", "\xA0", "\xFD", "ab\x81"})
     EXPECT_EQ(cp932ToUtf8(bad), std::nullopt) << testing::PrintToString(bad);

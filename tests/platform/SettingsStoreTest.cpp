@@ -37,16 +37,14 @@ TEST(IniSettingsStore, ValuesComeBackExactly) {
       "",
       "u -+",
       "  leading and trailing blanks  ",
+      "\"quoted\"",
       "a=b=c",
       "x ; not a comment",
       "ＭＳ 明朝",
       "C:\\DATA\\Photos 97",
       "C:\\",
       "C:\\new\\x41",
-      "two\nlines\r\n",
       "[Ravolk Win32]",
-      std::string("nul\0inside", 10),
-      "\x82\xA0 bytes that are not UTF-8 \xFF",
   };
   {
     IniSettingsStore store;
@@ -59,6 +57,20 @@ TEST(IniSettingsStore, ValuesComeBackExactly) {
   EXPECT_EQ(fresh.read(kApp, kSection, "Missing", "default"), "default");
   EXPECT_EQ(fresh.read(kApp, "Other Section", "Key1", "default"), "default");
   EXPECT_EQ(fresh.read("OTHER", kSection, "Key1", "default"), "default");
+}
+
+TEST(IniSettingsStore, RefusesValuesOneLineCannotHold) {
+  TempSettingsHome home;
+  IniSettingsStore store;
+  ASSERT_TRUE(store.write(kApp, kSection, "K", "kept"));
+  const std::string before = readHostFile(store.filePath(kApp));
+  for (const std::string& value : {std::string("two\nlines"), std::string("cr\r"),
+                                   std::string("nul\0inside", 10),
+                                   std::string("\x82\xA0 not UTF-8 \xFF")}) {
+    EXPECT_FALSE(store.write(kApp, kSection, "K", value)) << testing::PrintToString(value);
+    EXPECT_EQ(store.read(kApp, kSection, "K", ""), "kept");
+  }
+  EXPECT_EQ(readHostFile(store.filePath(kApp)), before);
 }
 
 TEST(IniSettingsStore, LivesUnderTheUsersConfigFolderAsPlainIni) {
@@ -181,51 +193,56 @@ TEST(IniSettingsStore, StoresWritingAtOnceKeepEachOthersKeys) {
   EXPECT_EQ(filesIn(home.storeFolder()), std::vector<std::string>{"RAVOLK.ini"});
 }
 
-TEST(IniSettingsStore, KeepsHandWrittenCommentsAndOtherSections) {
+TEST(IniSettingsStore, KeepsHandWrittenLinesAndOtherSections) {
   TempSettingsHome home;
   IniSettingsStore store;
   fs::create_directories(home.storeFolder());
-  writeHostFile(store.filePath(kApp), "; written by hand\r\n[Other]\r\nX=1\r\n");
+  const std::string handWritten =
+      "; written by hand\r\n[Other]\r\nX=1\r\n"
+      "[ravolk win32]\r\ngarbage without equals\r\n  in_dir = \"C:\\DATA\" \r\n";
+  writeHostFile(store.filePath(kApp), handWritten);
+  EXPECT_EQ(store.unreadableReason(kApp), "");
+  EXPECT_EQ(store.read(kApp, kSection, "IN_DIR", ""), "C:\\DATA");
+
+  ASSERT_TRUE(store.write(kApp, kSection, "IN_DIR", "C:\\DATA"));  // unchanged: kept as typed
   ASSERT_TRUE(store.write(kApp, kSection, "K", "v"));
-  EXPECT_EQ(readHostFile(store.filePath(kApp)), "; written by hand\n[Other]\nX=1\n[Ravolk Win32]\nK=v\n");
+  EXPECT_EQ(readHostFile(store.filePath(kApp)), handWritten + "K=v\r\n");
+  EXPECT_EQ(filesIn(home.storeFolder()), std::vector<std::string>{"RAVOLK.ini"});
 }
 
-TEST(IniSettingsStore, DamagedFileIsKeptAsideAndReadsAsEmpty) {
-  const std::string damaged[] = {
-      std::string("\x7F" "ELF\x02\x01\x01\0\0\0binary", 17),
-      "[Ravolk Win32]\nIN_DIR=C:\\\ngarbage without equals\n",
-      "[Ravolk Win32]\nFont_Name=\x82\x6C\x82\x72\n",  // CP932 text, not UTF-8
-      "[Ravolk Win32\nIN_DIR=x\n",
+TEST(IniSettingsStore, FileThatIsNotTextIsLeftExactlyAsItIs) {
+  struct Case {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0binary", 17)},
+      {"code page 932", "[Ravolk Win32]\nIN_DIR=C:\\DATA\nFont_Name=\x82\x6C\x82\x72\n"},
   };
-  for (const auto& content : damaged) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     TempSettingsHome home;
     IniSettingsStore store;
     fs::create_directories(home.storeFolder());
-    writeHostFile(store.filePath(kApp), content);
+    writeHostFile(store.filePath(kApp), c.content);
 
     EXPECT_EQ(store.read(kApp, kSection, "IN_DIR", "default"), "default");
-    auto files = filesIn(home.storeFolder());
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(files[0].starts_with("RAVOLK.ini.damaged-")) << files[0];
-    EXPECT_EQ(readHostFile(home.storeFolder() + "/" + files[0]), content);  // nothing lost
-
-    ASSERT_TRUE(store.write(kApp, kSection, "OUT_DIR", "D:\\"));
-    EXPECT_EQ(readHostFile(store.filePath(kApp)), "[Ravolk Win32]\nOUT_DIR=D:\\\n");
-    EXPECT_EQ(filesIn(home.storeFolder()).size(), 2u);
+    EXPECT_EQ(store.unreadableReason(kApp), store.filePath(kApp) + ": not UTF-8 text");
+    EXPECT_FALSE(store.write(kApp, kSection, "OUT_DIR", "D:\\"));
+    EXPECT_EQ(readHostFile(store.filePath(kApp)), c.content);
+    EXPECT_EQ(filesIn(home.storeFolder()), std::vector<std::string>{"RAVOLK.ini"});
   }
 }
 
-TEST(IniSettingsStore, WriteOverADamagedFileKeepsItAside) {
+TEST(IniSettingsStore, FileThatCannotBeReadIsReportedAndLeftAlone) {
   TempSettingsHome home;
   IniSettingsStore store;
-  fs::create_directories(home.storeFolder());
-  writeHostFile(store.filePath(kApp), "not a settings file");
-  ASSERT_TRUE(store.write(kApp, kSection, "K", "v"));
-  EXPECT_EQ(store.read(kApp, kSection, "K", ""), "v");
-  const auto files = filesIn(home.storeFolder());
-  ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0], "RAVOLK.ini");
-  EXPECT_EQ(readHostFile(home.storeFolder() + "/" + files[1]), "not a settings file");
+  EXPECT_EQ(store.unreadableReason(kApp), "");  // none yet is no problem
+  fs::create_directories(store.filePath(kApp));  // a folder where the file belongs
+  EXPECT_EQ(store.read(kApp, kSection, "IN_DIR", "default"), "default");
+  EXPECT_EQ(store.unreadableReason(kApp), store.filePath(kApp) + ": not a regular file");
+  EXPECT_FALSE(store.write(kApp, kSection, "IN_DIR", "C:\\"));
+  EXPECT_TRUE(fs::is_directory(store.filePath(kApp)));
+  EXPECT_EQ(filesIn(home.storeFolder()), std::vector<std::string>{"RAVOLK.ini"});
 }
 
 TEST(IniSettingsStore, DeleteApplicationRemovesEverything) {

@@ -24,9 +24,11 @@ class RecordingStore : public platform::SettingsStore {
     return true;
   }
   bool deleteApplication(const std::string&) override { return false; }
+  std::string unreadableReason(const std::string&) override { return unreadable; }
 
   std::map<std::string, std::string> values;  // "application|section|key" -> text
   std::vector<std::string> reads, writes;
+  std::string unreadable;  // what unreadableReason() reports
 };
 
 }  // namespace ravolk::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/SettingsStore.h"
@@ -163,6 +164,51 @@ TEST_F(SettingsKeysTest, TextKeysAreTakenAsStored) {
   const Settings s = load();
   EXPECT_EQ(s.Lzh_Option, "");
   EXPECT_EQ(s.IN_DIR, "  C:\\Lead Blank");
+}
+
+TEST_F(SettingsKeysTest, HandEditedFileIsReadAsTyped) {
+  std::filesystem::create_directories(home.storeFolder());
+  const std::string handWritten =
+      "[ravolk win32]\n"
+      "TMP_DIR=C:\\home\\nick\\tmp\n"
+      "this line is no setting\n"
+      "  in_dir = \"C:\\x64\" \n"
+      "Font_Size = 9\n"
+      "ucase=False\n";
+  test::writeHostFile(store.filePath(kSettingsApplication), handWritten);
+
+  Settings s;
+  EXPECT_EQ(Setting_Load(store, s, kCurrent), "");
+  EXPECT_EQ(s.TMP_DIR, "C:\\home\\nick\\tmp");
+  EXPECT_EQ(s.IN_DIR, "C:\\x64");
+  EXPECT_EQ(s.Font_Size, 9);
+  EXPECT_EQ(s.UCase, 0);
+  EXPECT_EQ(s.OUT_DIR, kCurrent);
+
+  // Saved back unchanged, the stray line stays and the values read the same.
+  ASSERT_TRUE(Setting_Save(store, s));
+  const std::string saved = test::readHostFile(store.filePath(kSettingsApplication));
+  EXPECT_NE(saved.find("\nthis line is no setting\n"), std::string::npos) << saved;
+  Settings again;
+  Setting_Load(store, again, "C:\\Elsewhere");
+  EXPECT_EQ(again.TMP_DIR, s.TMP_DIR);
+  EXPECT_EQ(again.IN_DIR, s.IN_DIR);
+  EXPECT_EQ(again.OUT_DIR, kCurrent);
+}
+
+TEST_F(SettingsKeysTest, UnreadableStoreGivesEveryDefaultAndSaysWhy) {
+  std::filesystem::create_directories(home.storeFolder());
+  const std::string path = store.filePath(kSettingsApplication);
+  const std::string content = "[Ravolk Win32]\nFont_Size=8\nFont_Name=\x82\x6C\x82\x72\n";
+  test::writeHostFile(path, content);
+
+  Settings s;
+  s.Font_Size = 12;  // every field is set, not just the ones read
+  s.Lzh_Option = "not loaded";
+  EXPECT_EQ(Setting_Load(store, s, kCurrent), path + ": not UTF-8 text");
+  expectFirstStart(s);
+  EXPECT_FALSE(Setting_Save(store, s));
+  EXPECT_EQ(test::readHostFile(path), content);
 }
 
 TEST_F(SettingsKeysTest, DeleteRemovesProgramAndWindowKeys) {

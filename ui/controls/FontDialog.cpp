@@ -100,8 +100,12 @@ UserFont FontDialog::chosen() const {
 UserFont FontDialog::choose(QWidget* parent, const UserFont& font) {
   FontDialog dialog(parent);
   dialog.preset(font);
+  // The dialog shows what the preset resolves to (an alias shows the face it
+  // stands for); OK on that untouched choice keeps the preset as it was.
+  const UserFont shown = dialog.chosen();
   if (dialog.exec() != QDialog::Accepted) return font;
-  return dialog.chosen();
+  const UserFont chosen = dialog.chosen();
+  return chosen == shown ? font : chosen;
 }
 
 void FontDialog::updateSample() {

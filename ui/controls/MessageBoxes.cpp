@@ -1,6 +1,7 @@
 #include "ui/controls/MessageBoxes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ravolk::ui {
 
@@ -13,6 +14,9 @@ void showMessage(QWidget* parent, const QString& text) {
 bool askYesNo(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kProgramTitle), text,
                   QMessageBox::Yes | QMessageBox::No, parent);
+  // The program's own captions, whatever the platform's theme would say.
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
 }

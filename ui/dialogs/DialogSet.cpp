@@ -1,9 +1,9 @@
 #include "ui/dialogs/DialogSet.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include "engine/basRavolk.h"
+#include "platform/InstallLayout.h"
 #include "platform/SettingsStore.h"
 #include "ui/dialogs/HelpViewer.h"
 #include "ui/dialogs/frmAbout.h"
@@ -12,6 +12,10 @@
 #include "ui/dialogs/frmOption.h"
 
 namespace ravolk::ui {
+
+namespace {
+constexpr const char* kHelpFileName = "RAVOLK.HLP";
+}  // namespace
 
 struct DialogSet::Impl {
   Impl(QWidget* ownerWindow, MainWindowAccess& mainWindow, platform::SettingsStore& settingsStore,
@@ -43,8 +47,10 @@ struct DialogSet::Impl {
 DialogSet::DialogSet(QWidget* owner, MainWindowAccess& main, platform::SettingsStore& store,
                      basRavolk& module)
     : impl_(std::make_unique<Impl>(owner, main, store, module)) {
-  impl_->helpPath =
-      (QCoreApplication::applicationDirPath() + QStringLiteral("/RAVOLK.HLP")).toStdString();
+  // Beside the program in a build tree, in <datadir>/ravolk once installed.
+  std::string folder = platform::findInstalledPart(platform::InstalledPart::DataFile, kHelpFileName);
+  if (folder.empty()) folder = platform::programDirectory();
+  impl_->helpPath = folder + "/" + kHelpFileName;
 }
 
 DialogSet::~DialogSet() {
@@ -56,7 +62,7 @@ DialogSet::~DialogSet() {
 void DialogSet::show(DialogId id) {
   Impl& d = *impl_;
   basRavolk& shared = d.shared;
-  auto helpHandler = [this](QWidget* window, int context) { showHelpTopic(window, context); };
+  auto helpHandler = [this](int context) { showHelpTopic(context); };
   DialogWindow* window = d.loaded(id);
   if (!window) {
     switch (id) {
@@ -81,17 +87,8 @@ void DialogSet::show(DialogId id) {
 }
 
 void DialogSet::unload(DialogId id) {
-  Impl& d = *impl_;
-  DialogWindow* window = d.loaded(id);
+  DialogWindow* window = impl_->loaded(id);
   if (!window) return;
-  // An open help viewer outlives the dialog it was opened from.
-  if (d.help && d.help->parentWidget() == window) {
-    const bool visible = d.help->isVisible();
-    const QRect geometry = d.help->geometry();
-    d.help->setParent(d.owner, Qt::Window);
-    d.help->setGeometry(geometry);
-    if (visible) d.help->show();
-  }
   window->Form_QueryUnload();
   delete window;
 }
@@ -108,17 +105,18 @@ namespace {
 
 // The viewer with the help file read afresh, or null when the file cannot
 // be read: a missing or unreadable help file shows nothing, as the system's
-// help did. The viewer belongs to the window that asked for help, so that it
-// can be used beside a modal dialog; it moves when another window asks.
-HelpViewer* viewerFor(QPointer<HelpViewer>& viewer, QWidget* owner, const std::string& helpPath) {
+// help did.
+//
+// There is one viewer for the program's whole run, whichever window asks.
+// It has no parent window: the dialogs block only the main window, so the
+// viewer takes input beside an open dialog, and no dialog's unloading can
+// take it along. The dialog set deletes it with the main window.
+HelpViewer* viewerFor(QPointer<HelpViewer>& viewer, const std::string& helpPath) {
   auto file = HelpFile::load(helpPath);
   if (!file) return nullptr;
   if (!viewer) {
-    viewer = new HelpViewer(owner);
-  } else if (viewer->parentWidget() != owner) {
-    const QRect geometry = viewer->geometry();
-    viewer->setParent(owner, Qt::Window);
-    viewer->setGeometry(geometry);
+    viewer = new HelpViewer;
+    viewer->setAttribute(Qt::WA_QuitOnClose, false);  // the main window's close ends the program
   }
   viewer->setHelpFile(std::move(*file));
   return viewer;
@@ -131,15 +129,15 @@ void present(HelpViewer* viewer) {
 
 }  // namespace
 
-void DialogSet::showHelpContents(QWidget* owner) {
-  HelpViewer* viewer = viewerFor(impl_->help, owner, impl_->helpPath);
+void DialogSet::showHelpContents() {
+  HelpViewer* viewer = viewerFor(impl_->help, impl_->helpPath);
   if (!viewer) return;
   viewer->showContents();
   present(viewer);
 }
 
-void DialogSet::showHelpTopic(QWidget* owner, int context) {
-  HelpViewer* viewer = viewerFor(impl_->help, owner, impl_->helpPath);
+void DialogSet::showHelpTopic(int context) {
+  HelpViewer* viewer = viewerFor(impl_->help, impl_->helpPath);
   if (!viewer) return;
   viewer->showTopic(context);
   present(viewer);

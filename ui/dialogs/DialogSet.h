@@ -41,14 +41,16 @@ class DialogSet {
   void unload(DialogId id);        // destroy when loaded (saves its position keys)
   bool isLoaded(DialogId id) const;
 
-  void showHelpContents(QWidget* owner);             // mnuHelp
-  void showHelpTopic(QWidget* owner, int context);   // F1
+  // The one help viewer, shown and raised at the contents or a topic.
+  void showHelpContents();          // mnuHelp
+  void showHelpTopic(int context);  // F1
 
   // The loaded dialog, or null (for the window tests and the main window).
   QWidget* dialog(DialogId id) const;
   // The help viewer once help has been shown, or null.
   QWidget* helpWindow() const;
-  // The help file on the host; by default "RAVOLK.HLP" beside the program.
+  // The help file on the host; by default "RAVOLK.HLP" where the program's
+  // data is installed (beside the program in a build tree).
   void setHelpFile(const std::string& hostPath);
 
  private:

@@ -13,7 +13,8 @@ namespace ravolk::ui {
 DialogWindow::DialogWindow(QWidget* parent, int helpContext, platform::SettingsStore& store,
                            const WindowKeys& keys)
     : QDialog(parent), helpContext_(helpContext), store_(store), keys_(keys) {
-  setModal(true);
+  // Modal to the main window only, so the help viewer beside it takes input.
+  setWindowModality(Qt::WindowModal);
   // The design font; the user's font is applied over it when the dialog loads.
   setFont(designFont());
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -39,12 +40,17 @@ void DialogWindow::placeTwips(QWidget* control, double left, double top, double 
 }
 
 void DialogWindow::makeFixedSize(double widthTwips, double heightTwips) {
-  setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
+  // Only the hints named here: a title and a close box, no minimise or
+  // maximise button from the window manager.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(px(widthTwips), py(heightTwips));
 }
 
+// Before the dialog is first shown, so the window manager puts its frame at
+// the stored corner (a window already on the screen would be moved by its
+// client area until the manager has framed it).
 void DialogWindow::restoreGeometryKeys() {
-  winId();  // the platform window knows its frame, which the stored lengths include
   setWindowRectTwips(this, WindowRect_Read(store_, keys_, windowRectTwips(this)), keys_);
 }
 
@@ -67,7 +73,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
   }
   switch (event->key()) {
     case Qt::Key_F1:
-      if (help_) help_(this, helpContext_);
+      if (help_) help_(helpContext_);
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {

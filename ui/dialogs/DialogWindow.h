@@ -32,7 +32,7 @@ class DialogWindow : public QDialog {
   virtual void Form_QueryUnload();
 
   int helpContext() const { return helpContext_; }
-  void setHelpHandler(std::function<void(QWidget*, int)> handler) { help_ = std::move(handler); }
+  void setHelpHandler(std::function<void(int)> handler) { help_ = std::move(handler); }
 
   // True after the user closed the window with its close box: the owner then
   // destroys it (which saves its position).
@@ -76,7 +76,7 @@ class DialogWindow : public QDialog {
   int helpContext_;
   platform::SettingsStore& store_;
   const WindowKeys keys_;
-  std::function<void(QWidget*, int)> help_;
+  std::function<void(int)> help_;
   QPushButton* enterButton_ = nullptr;
   QPushButton* escapeButton_ = nullptr;
   bool closedByCloseBox_ = false;

@@ -2,12 +2,12 @@
 
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 
 #include "engine/basRavolk.h"
 #include "ui/controls/Panel.h"
+#include "ui/controls/ProgramIcon.h"
 
 namespace ravolk::ui {
 namespace {
@@ -19,23 +19,6 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QColor& colour) {
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
   return label;
-}
-
-// The program's icon: a folder with an arrow into an archive box.
-QPixmap programIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(96, 72, 0));
-  p.setBrush(QColor(240, 200, 64));
-  p.drawRect(3, 6, 12, 4);
-  p.drawRect(3, 9, 26, 18);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 200));
-  const QPointF arrow[] = {{16, 12}, {16, 18}, {12, 18}, {19, 25}, {26, 18}, {22, 18}, {22, 12}};
-  p.drawPolygon(arrow, 7);
-  return pixmap;
 }
 
 }  // namespace
@@ -54,7 +37,7 @@ frmAbout::frmAbout(QWidget* parent, const basRavolk& shared, platform::SettingsS
   lblName = makeLabel(pnlAbout, QStringLiteral("ディレクトリ連続圧縮ﾌﾟﾛｸﾞﾗﾑ"), QColor(128, 64, 64));
   placeTwips(lblName, 120, 600, 3135, 255);
   ImageAbout = new QLabel(pnlAbout);
-  ImageAbout->setPixmap(programIcon());
+  ImageAbout->setPixmap(programIconPixmap());
   ImageAbout->setScaledContents(true);
   placeTwips(ImageAbout, 240, 840, 420, 420);
   lblAboutName = makeLabel(pnlAbout, QStringLiteral("作：Ravolk 開発チーム"), QColor(255, 255, 0));

@@ -1,6 +1,7 @@
 // The main window's controls, menus and tab order, at their design places.
 #include "ui/main/frmMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include "ui/controls/DriveList.h"
 #include "ui/controls/FolderList.h"
 #include "ui/controls/FontRule.h"
+#include "ui/controls/MenuBarRows.h"
 #include "ui/controls/Panel.h"
 #include "ui/controls/PictureButton.h"
 #include "ui/controls/ProgramIcon.h"
@@ -120,16 +122,21 @@ void frmMain::createControls() {
 }
 
 void frmMain::createMenus() {
-  QMenuBar* bar = menuBar();
+  menuRows = new MenuBarRows(this);
+  menuRows->setObjectName(QStringLiteral("menuRows"));
   // Menus speak in the system's menu font, not in the window's font.
-  bar->setFont(QApplication::font(bar));
+  menuRows->setFont(QApplication::font("QMenuBar"));
+  // F1 on a highlighted item: every row is watched.
+  connect(menuRows, &MenuBarRows::rowAdded, this, [this](QMenuBar* row) { row->installEventFilter(this); });
+  for (QMenuBar* row : menuRows->rows()) row->installEventFilter(this);
+  setMenuWidget(menuRows);
   auto item = [this](QAction* action, const char* name) {
     action->setObjectName(QString::fromLatin1(name));
     return action;
   };
-  mnuExit = item(bar->addAction(QStringLiteral("E(&x)it")), "mnuExit");
-  mnuFont = item(bar->addAction(QStringLiteral("Fon(&t)")), "mnuFont");
-  mnuFile = bar->addMenu(QStringLiteral("(&F)ile"));
+  mnuExit = item(menuRows->addItem(QStringLiteral("E(&x)it")), "mnuExit");
+  mnuFont = item(menuRows->addItem(QStringLiteral("Fon(&t)")), "mnuFont");
+  mnuFile = menuRows->addMenu(QStringLiteral("(&F)ile"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
   mnuOpen = item(mnuFile->addAction(QStringLiteral("(&O)pen")), "mnuOpen");
   mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -137,15 +144,15 @@ void frmMain::createMenus() {
   mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   mnuSaveAs = item(mnuFile->addAction(QStringLiteral("Save(&A)s")), "mnuSaveAs");
   mnuSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-  mnuLog = bar->addMenu(QStringLiteral("(&L)og"));
+  mnuLog = menuRows->addMenu(QStringLiteral("(&L)og"));
   mnuLog->setObjectName(QStringLiteral("mnuLog"));
   mnuLogCopy = item(mnuLog->addAction(QStringLiteral("Log(&C)opy")), "mnuLogCopy");
   mnuLogSave = item(mnuLog->addAction(QStringLiteral("Log(&S)ave")), "mnuLogSave");
-  mnuOption = item(bar->addAction(QStringLiteral("(&O)ption")), "mnuOption");
-  mnuDefault = item(bar->addAction(QStringLiteral("(&D)efault")), "mnuDefault");
-  mnuMkdir = item(bar->addAction(QStringLiteral("M(&k)dir")), "mnuMkdir");
-  mnuHelp = item(bar->addAction(QStringLiteral("(&H)elp")), "mnuHelp");
-  mnuAbout = item(bar->addAction(QStringLiteral("(&A)bout")), "mnuAbout");
+  mnuOption = item(menuRows->addItem(QStringLiteral("(&O)ption")), "mnuOption");
+  mnuDefault = item(menuRows->addItem(QStringLiteral("(&D)efault")), "mnuDefault");
+  mnuMkdir = item(menuRows->addItem(QStringLiteral("M(&k)dir")), "mnuMkdir");
+  mnuHelp = item(menuRows->addItem(QStringLiteral("(&H)elp")), "mnuHelp");
+  mnuAbout = item(menuRows->addItem(QStringLiteral("(&A)bout")), "mnuAbout");
 
   // The shortcuts act from anywhere in the window, even over a list's own
   // Ctrl+A.
@@ -157,7 +164,6 @@ void frmMain::createMenus() {
   // F1: the highlighted top-level menu item's help topic, else the window's.
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, &frmMain::showHelpForFocus);
-  bar->installEventFilter(this);
   mnuFile->installEventFilter(this);
   mnuLog->installEventFilter(this);
 }
@@ -177,8 +183,8 @@ void frmMain::arrangeTabOrder() {
 void frmMain::placeAtDesign() {
   QWidget* client = centralWidget();
   client->setMinimumSize(0, 0);
-  resize(twipsToPixelsX(this, kDesignWidth),
-         twipsToPixelsY(this, kDesignHeight) + menuBar()->sizeHint().height());
+  const int width = twipsToPixelsX(this, kDesignWidth);
+  resize(width, twipsToPixelsY(this, kDesignHeight) + menuRows->rowsHeight(width));
 
   place(pnlMainDown, 0, 0, 6075, 630);
   place(pnlMainLeft, 0, 630, 3030, 4545);
@@ -259,7 +265,20 @@ int frmMain::helpContextOf(QAction* action) const {
 }
 
 void frmMain::showHelpForFocus() {
-  dialogs_->showHelpTopic(this, helpContextOf(menuBar()->activeAction()));
+  dialogs_->showHelpTopic(helpContextOf(menuRows->activeAction()));
+}
+
+// Enter presses the focused button, as it does in the dialogs; a button
+// itself takes only Space, and passes Enter on to its window.
+void frmMain::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+  if (enter && plain && button && button->isEnabled() && button->isVisible()) {
+    button->click();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -272,9 +291,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     int context = kHelpContext;
     if (watched == mnuFile) context = 8000;
     else if (watched == mnuLog) context = 9000;
-    else if (watched == menuBar()) context = helpContextOf(menuBar()->activeAction());
+    else if (auto* row = qobject_cast<QMenuBar*>(watched)) context = helpContextOf(row->activeAction());
     else return QMainWindow::eventFilter(watched, event);
-    dialogs_->showHelpTopic(this, context);
+    dialogs_->showHelpTopic(context);
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

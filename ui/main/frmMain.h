@@ -29,6 +29,7 @@ namespace ravolk::ui {
 
 class DriveList;
 class FolderList;
+class MenuBarRows;
 class Panel;
 class PictureButton;
 
@@ -122,7 +123,8 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   QPushButton* btnOk;
   QPushButton* btnCancel;
 
-  // Menu items.
+  // Menu items, on a menu bar that wraps onto further rows.
+  MenuBarRows* menuRows;
   QAction* mnuExit;
   QAction* mnuFont;
   QMenu* mnuFile;
@@ -143,6 +145,7 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

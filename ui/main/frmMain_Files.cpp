@@ -107,7 +107,7 @@ void frmMain::mnuAbout_Click() {
   Form_Activate();
 }
 
-void frmMain::mnuHelp_Click() { dialogs_->showHelpContents(this); }
+void frmMain::mnuHelp_Click() { dialogs_->showHelpContents(); }
 
 // lstExec mirrors the run log: the newest line highlighted and in view.
 void frmMain::lineAdded(const std::string& line) {

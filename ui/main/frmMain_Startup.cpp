@@ -16,18 +16,30 @@ namespace ravolk::ui {
 
 using platform::DriveMap;
 
+namespace {
+
+constexpr const char* kSettingsUnreadable =
+    "設定ファイルを読み込めないため、既定の設定で起動します。"
+    "ファイルはそのまま残し、書き換えません。";
+
+}  // namespace
+
 bool frmMain::Form_Load(const std::string& commandLine) {
   if (Startup_Uninstall(commandLine, store_, messages_)) return false;
 
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   lblDirIn->setText(QStringLiteral("圧縮ﾌｫﾙﾀﾞ"));
-  Setting_Load(store_, module_.Settings, DriveMap::instance().currentDirectory());
+  if (const std::string problem =
+          Setting_Load(store_, module_.Settings, DriveMap::instance().currentDirectory());
+      !problem.empty())
+    messages_.message(std::string(kSettingsUnreadable) + "\n" + problem);
   module_.Archiver.Dll_Check();
-  ApplyFont();
-
+  // The stored place is set before ApplyFont first shows the window: the
+  // window manager then puts the frame's corner there, as it was saved.
   const WindowRect rect = WindowRect_Read(store_, kMainWindowKeys, windowRectTwips(this));
   setWindowRectTwips(this, rect, kMainWindowKeys);
   setWindowStateCode(this, WindowState_Read(store_, windowStateCode(this)));
+  ApplyFont();
 
   const Settings& s = module_.Settings;
   paneToFolder(dlbDriveIn, dlbDirIn, s.Dir_In_Yuko != 0 ? s.IN_DIR : s.OldDir_In);

@@ -437,6 +437,17 @@ void ControlsTest::messageBoxesHaveTitleNoIconAndTheirButtons() {
   QCOMPARE(answers.texts().value(0), QStringLiteral("このﾌｫﾙﾀﾟは現在存在していません。"));
   QCOMPARE(answers.titles(), QStringList(3, QStringLiteral("Ravolk for Win32")));
   for (auto icon : answers.icons()) QCOMPARE(icon, QMessageBox::NoIcon);
+
+  // A question's buttons read in Japanese whatever the platform's theme says.
+  QStringList captions;
+  answers.then([&captions](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    QVERIFY(box);
+    captions << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+    box->button(QMessageBox::No)->click();
+  });
+  QVERIFY(!messages.question("Ravolkで使用したレジストリを削除します"));
+  QCOMPARE(captions, (QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}));
   QVERIFY(answers.unexpected().isEmpty());
 }
 

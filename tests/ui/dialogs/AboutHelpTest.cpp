@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "tests/ui/dialogs/DialogTestSupport.h"
+#include "ui/controls/ProgramIcon.h"
 #include "ui/controls/Twips.h"
 #include "ui/dialogs/HelpViewer.h"
 #include "ui/dialogs/frmAbout.h"
@@ -101,6 +102,13 @@ class AboutHelpTest : public QObject, DialogTestCase {
     });
   }
 
+  void pictureIsTheProgramIcon() {
+    whileShown(*set_, DialogId::About, [&] {
+      QCOMPARE(dialog()->ImageAbout->pixmap().toImage(), ui::programIconPixmap().toImage());
+      dialog()->btnOk->click();
+    });
+  }
+
   void okKeepsThePlaceAndCloseBoxSavesIt() {
     QPoint where;
     whileShown(*set_, DialogId::About, [&] {
@@ -123,20 +131,20 @@ class AboutHelpTest : public QObject, DialogTestCase {
   }
 
   void helpOpensTopicsAndFollowsLinks() {
-    set_->showHelpTopic(nullptr, 10000);
+    set_->showHelpTopic(10000);
     QVERIFY(viewer());
     QVERIFY(viewer()->isVisible());
     QVERIFY(!viewer()->isModal());
     QCOMPARE(viewer()->currentTopic(), 10000);
     QVERIFY(viewer()->browser()->toPlainText().contains(QStringLiteral("圧縮オプション")));
-    set_->showHelpContents(nullptr);
+    set_->showHelpContents();
     QCOMPARE(viewer()->currentTopic(), -1);
     emit viewer()->browser()->anchorClicked(QUrl(QStringLiteral("topic:12000")));
     QCOMPARE(viewer()->currentTopic(), 12000);
     QVERIFY(viewer()->browser()->toPlainText().contains(QStringLiteral("フォルダ作成")));
     emit viewer()->browser()->anchorClicked(QUrl(QStringLiteral("contents")));
     QCOMPARE(viewer()->currentTopic(), -1);
-    set_->showHelpTopic(nullptr, 4242);  // no such topic: the contents
+    set_->showHelpTopic(4242);  // no such topic: the contents
     QCOMPARE(viewer()->currentTopic(), -1);
   }
 
@@ -146,21 +154,28 @@ class AboutHelpTest : public QObject, DialogTestCase {
       QTest::keyClick(static_cast<ui::frmOption*>(d)->chkHiddn, Qt::Key_F1);  // from a control
       QVERIFY(viewer());
       QCOMPARE(viewer()->currentTopic(), 10000);
-      // The viewer belongs to the modal dialog, so it can be used beside it.
-      QCOMPARE(viewer()->parentWidget(), d);
+      // The viewer belongs to no dialog, and the dialog does not block it:
+      // a click through the window system reaches its contents button.
+      QVERIFY(!viewer()->parentWidget());
       QVERIFY(viewer()->isWindow());
+      QVERIFY(QTest::qWaitForWindowExposed(viewer()));
+      auto* contents = viewer()->findChild<QPushButton*>();
+      QVERIFY(contents);
+      QTest::mouseClick(viewer()->windowHandle(), Qt::LeftButton, {},
+                        contents->mapTo(viewer(), contents->rect().center()));
+      QTRY_COMPARE(viewer()->currentTopic(), -1);
       d->close();
     });
     // The dialog is gone; the help it opened stays.
     QVERIFY(!set_->isLoaded(DialogId::Option));
     QVERIFY(viewer());
     QVERIFY(viewer()->isVisible());
-    QCOMPARE(viewer()->currentTopic(), 10000);
+    QCOMPARE(viewer()->currentTopic(), -1);
   }
 
   void helpFileIsInstalledBesideTheProgram() {
     ui::DialogSet plain(nullptr, *main_, env_->settingsStore, env_->module);  // no help file named: the one beside the program
-    plain.showHelpTopic(nullptr, 7000);
+    plain.showHelpTopic(7000);
     QVERIFY(plain.helpWindow());
     QCOMPARE(static_cast<ui::HelpViewer*>(plain.helpWindow())->currentTopic(), 7000);
   }
@@ -177,8 +192,8 @@ class AboutHelpTest : public QObject, DialogTestCase {
 
   void missingHelpFileShowsNothing() {
     set_->setHelpFile(env_->drives.hostPath("C:\\WORK\\RAVOLK.HLP"));
-    set_->showHelpContents(nullptr);
-    set_->showHelpTopic(nullptr, 5000);
+    set_->showHelpContents();
+    set_->showHelpTopic(5000);
     QVERIFY(!set_->helpWindow());
     QVERIFY(!QApplication::activeModalWidget());
   }

@@ -9,6 +9,7 @@
 #include "engine/basRavolk.h"
 #include "tests/ui/controls/ModalAnswer.h"
 #include "tests/ui/main/MainWindowSession.h"
+#include "ui/controls/MenuBarRows.h"
 
 using namespace ravolk;
 using namespace ravolk::ui;
@@ -29,7 +30,7 @@ void captureRunState(frmMain& w, RunStateSeen& seen) {
     seen.left = w.pnlMainLeft->isEnabled();
     seen.right = w.pnlMainRight->isEnabled();
     seen.anyMenu = false;
-    for (QAction* a : w.menuBar()->actions()) seen.anyMenu = seen.anyMenu || a->isEnabled();
+    for (QAction* a : w.menuRows->items()) seen.anyMenu = seen.anyMenu || a->isEnabled();
   });
 }
 
@@ -76,7 +77,7 @@ void BatchRunWindowTest::batchRunWithoutLibrary() {
   QVERIFY(w.lstDirIn->selectedItems().isEmpty());
   QVERIFY(w.btnOk->isEnabled() && !w.btnCancel->isEnabled());
   QVERIFY(w.pnlMainLeft->isEnabled() && w.pnlMainRight->isEnabled());
-  for (QAction* a : w.menuBar()->actions()) QVERIFY(a->isEnabled());
+  for (QAction* a : w.menuRows->items()) QVERIFY(a->isEnabled());
   QCOMPARE(w.CancelFlag, int16_t(0));
   QVERIFY(answers.unexpected().isEmpty());
 }

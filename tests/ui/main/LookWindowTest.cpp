@@ -8,6 +8,7 @@
 #include "engine/basRavolk.h"
 #include "tests/ui/controls/ModalAnswer.h"
 #include "tests/ui/main/MainWindowSession.h"
+#include "ui/controls/MenuBarRows.h"
 #include "ui/controls/Twips.h"
 #include "ui/dialogs/HelpViewer.h"
 #include "ui/main/QtTranslations.h"
@@ -123,8 +124,9 @@ void LookWindowTest::layoutFollowsTheClientArea() {
   QVERIFY(w.pnlMainLeft->width() > twipsToPixelsX(&w, 3037));
 
   // Too small: the places stay as they were.
+  // (The menu bar's rows depend on the width, so its height is read again.)
   const QRect before = w.ltbDirListIn->geometry();
-  w.resize(w.width(), extra + 10);
+  w.resize(w.width(), w.height() - client->height() + 10);
   QCoreApplication::processEvents();
   QCOMPARE(w.ltbDirListIn->geometry().topLeft(), before.topLeft());
 }
@@ -141,10 +143,11 @@ void LookWindowTest::helpMenuAndF1() {
   QVERIFY(viewer && viewer->isVisible());
   QCOMPARE(viewer->currentTopic(), 5000);
 
-  w.menuBar()->setActiveAction(w.mnuFont);  // a highlighted menu item: its topic
-  QTest::keyClick(w.menuBar(), Qt::Key_F1);
+  QMenuBar* firstRow = w.menuRows->rows().first();
+  firstRow->setActiveAction(w.mnuFont);  // a highlighted menu item: its topic
+  QTest::keyClick(firstRow, Qt::Key_F1);
   QCOMPARE(viewer->currentTopic(), 7000);
-  w.menuBar()->setActiveAction(nullptr);
+  firstRow->setActiveAction(nullptr);
 
   w.mnuHelp->trigger();  // the contents
   QCOMPARE(viewer->currentTopic(), -1);

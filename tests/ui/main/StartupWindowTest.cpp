@@ -9,6 +9,7 @@
 #include "settings/SettingsKeys.h"
 #include "tests/ui/controls/ModalAnswer.h"
 #include "tests/ui/main/MainWindowSession.h"
+#include "ui/controls/MenuBarRows.h"
 #include "ui/controls/Twips.h"
 #include "ui/controls/WindowGeometry.h"
 
@@ -51,7 +52,7 @@ void StartupWindowTest::controlsCaptionsAndMenus() {
   QCOMPARE(w.btnDirOutCopy->parentWidget(), w.pnlMainLeft);
 
   QStringList bar;
-  for (QAction* a : w.menuBar()->actions()) bar << a->text();
+  for (QAction* a : w.menuRows->items()) bar << a->text();
   QCOMPARE(bar, (QStringList{"E(&x)it", "Fon(&t)", "(&F)ile", "(&L)og", "(&O)ption", "(&D)efault",
                              "M(&k)dir", "(&H)elp", "(&A)bout"}));
   QStringList file, log;

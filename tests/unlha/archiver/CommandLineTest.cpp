@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
 #include "unlha/archiver/ReturnCode.h"
 
 namespace ravolk::unlha {
@@ -48,6 +49,30 @@ TEST(CommandLine, DashSwitchesMakeSlashAFolderSeparator) {
   ASSERT_EQ(p.code, 0) << p.error;
   EXPECT_EQ(p.options.archive, "/srv/out/arc.lzh");
   EXPECT_EQ(p.options.files, std::vector<std::string>{"/srv/in/a.txt"});
+}
+
+TEST(CommandLine, SlashStartsASwitchOnlyWhenItIsOneAndNoPath) {
+  test::TempDir dir;
+  test::writeHostFile(dir.file("old.lzh"), "");
+  struct Case {
+    std::string line;
+    std::string archive;
+    bool storePaths;
+    std::string workDir;
+  } cases[] = {
+      {"l " + dir.file("old.lzh"), dir.file("old.lzh"), false, ""},    // an existing file
+      {"a /x " + dir.file("new.lzh"), dir.file("new.lzh"), true, ""},  // a new file in a folder
+      {"l /a.lzh", "/a.lzh", false, ""},                               // no switch reads so
+      {"a /w/no-such/tmp /X arc", "arc.LZH", true, "/no-such/tmp"},    // switches with '/' inside
+  };
+  for (const Case& c : cases) {
+    const ParsedCommand p = parseCommandLine(c.line);
+    ASSERT_EQ(p.code, 0) << c.line << ": " << p.error;
+    EXPECT_EQ(p.options.archive, c.archive) << c.line;
+    EXPECT_EQ(p.options.storePaths, c.storePaths) << c.line;
+    EXPECT_EQ(p.options.workDir, c.workDir) << c.line;
+    EXPECT_EQ(p.options.files, std::vector<std::string>{}) << c.line;
+  }
 }
 
 TEST(CommandLine, ArchiveNameGetsLzhOnlyWithoutExtension) {

@@ -5,8 +5,9 @@
 //   lzh-driver t <archive>                    decode every member, check CRCs
 //   lzh-driver x <archive> <folder>           extract under a folder
 //   lzh-driver verify <expected> <actual> [cp932]
-//       compare two trees; with cp932 the actual names are CP932 bytes
-//   lzh-driver fixture <folder> | fixture-ja <folder>
+//       compare two trees; with cp932 the actual names are CP932 bytes,
+//       '_' in place of each character CP932 cannot hold
+//   lzh-driver fixture <folder> | fixture-ja <folder> | fixture-any <folder>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -143,7 +144,7 @@ bool sameTree(const fs::path& expected, const fs::path& actual, bool cp932Names)
   }
   for (const auto& child : children) {
     std::string name = child.filename().string();
-    if (cp932Names) name = ravolk::platform::utf8ToCp932(name).value_or(name);
+    if (cp932Names) name = ravolk::platform::utf8ToCp932Replacing(name, '_');
     fs::path other = actual / name;
     if (fs::is_directory(child)) {
       if (!fs::is_directory(other)) {
@@ -204,6 +205,16 @@ int fixtureJa(const fs::path& root) {
   return 0;
 }
 
+// Names CP932 cannot hold; their replaced forms are plain ASCII and unique.
+int fixtureAny(const fs::path& root) {
+  writeFile(root / "Café.txt", "café\n");
+  writeFile(root / "Größe/Straße.dat", std::string(3000, 'x'));
+  writeFile(root / "smile😀.txt", "emoji\n");
+  writeFile(root / "plain.txt", "plain\n");
+  fs::create_directories(root / "Øresund");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +227,7 @@ int main(int argc, char** argv) {
     return sameTree(args[1], args[2], args.size() == 4 && args[3] == "cp932") ? 0 : 1;
   if (args.size() == 2 && args[0] == "fixture") return fixture(args[1]);
   if (args.size() == 2 && args[0] == "fixture-ja") return fixtureJa(args[1]);
+  if (args.size() == 2 && args[0] == "fixture-any") return fixtureAny(args[1]);
   std::cerr << "usage: see the comment at the top of LzhDriver.cpp\n";
   return 2;
 }
