@@ -58,6 +58,18 @@ class Decoder {
     return false;
   }
 
+  // Copies a match to dst from offset + 1 bytes back. 8-byte steps never
+  // read unwritten bytes; the window has spare room for the last step's
+  // overshoot.
+  static void copyMatch(uint8_t* dst, uint32_t offset, uint32_t len) {
+    const uint8_t* src = dst - offset - 1;
+    if (offset + 1 >= 8) {
+      for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
+    } else {
+      for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
+    }
+  }
+
   bool readLength(uint8_t& len) {
     uint32_t v = bits_.read(3);
     if (v == 7) {
@@ -156,15 +168,7 @@ class Decoder {
         if (offset >= dict) return fail("a position lies outside the dictionary");
         if (offset >= total_) return fail("a position refers to bytes before the start of the data");
         if (len > originalSize_ - total_) return fail("a match runs past the end of the data");
-        const uint8_t* src = w + pos_ - offset - 1;
-        uint8_t* dst = w + pos_;
-        if (offset + 1 >= 8) {
-          // 8-byte steps never read unwritten bytes; the window has spare room
-          // for the last step's overshoot.
-          for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
-        } else {
-          for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
-        }
+        copyMatch(w + pos_, offset, len);
         pos_ += len;
         total_ += len;
       }
@@ -238,13 +242,7 @@ class Decoder {
         error = "a position refers to bytes before the start of the data";
         break;
       }
-      const uint8_t* src = w + pos - offset - 1;
-      uint8_t* dst = w + pos;
-      if (offset + 1 >= 8) {
-        for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
-      } else {
-        for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
-      }
+      copyMatch(w + pos, offset, len);
       pos += len;
     }
     bits_.setFast(f);

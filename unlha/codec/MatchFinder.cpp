@@ -74,6 +74,8 @@ void MatchFinder::restart(ByteSource& in) {
   ended_ = false;
   bytesRead_ = 0;
   crc_ = 0;
+  flushRunNode();  // the last stream's run ends with it
+  runFrom_ = runTo_ = 0;
   // One dictionary past the last byte of the stream before: out of reach.
   start_ = base_ = end_ = end_ + dictSize_ + 1;
   if (base_ > rebaseAbove_) {
@@ -83,6 +85,7 @@ void MatchFinder::restart(ByteSource& in) {
 }
 
 uint32_t MatchFinder::rebase() {
+  flushRunNode();
   // A whole number of slot cycles, so that prev_'s slots stay put.
   const uint32_t d = (base_ - kStart) & ~slotMask_;
   for (uint32_t& v : head_) v = v >= base_ ? v - d : 0;
@@ -90,7 +93,22 @@ uint32_t MatchFinder::rebase() {
   for (uint32_t& v : head3_) v = v >= base_ ? v - d : 0;
   base_ -= d;
   end_ -= d;
+  runFrom_ = runTo_ = 0;
   return d;
+}
+
+bool MatchFinder::extendRun(uint32_t pos, uint32_t need) {
+  if (pos <= runFrom_ || pos >= runTo_) {
+    flushRunNode();  // its bucket belongs to the run that ended
+    if (pos <= base_ || pos >= end_ || *at(pos) != *at(pos - 1)) return false;
+    runFrom_ = pos - 1;
+    runTo_ = pos;
+  }
+  // Take in what has been read since; this stops at once where the run ends.
+  if (runTo_ - pos < need && runTo_ < end_) {
+    runTo_ += static_cast<uint32_t>(matchLength(at(runTo_), at(runTo_ - 1), static_cast<int>(end_ - runTo_)));
+  }
+  return true;
 }
 
 // Reports each candidate that is longer than all nearer ones, as
@@ -139,9 +157,10 @@ int MatchFinder::longest(uint32_t pos, int maxChain, int nice, uint32_t& offset)
 }
 
 int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
+  flushRunNode();
   uint32_t v;
   std::memcpy(&v, at(pos), 4);
-  const uint32_t bucket = ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - hashBits_);
+  const uint32_t bucket = treeBucket(v);
   uint32_t cand = head_[bucket];
   head_[bucket] = pos;
 
@@ -153,6 +172,11 @@ int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
   uint32_t* smaller = &prev_[2 * (pos & slotMask_)];
   uint32_t* larger = smaller + 1;
   int smallerLen = 0, largerLen = 0;  // bytes known equal on each side
+  // Inside a run of one byte, a candidate in the same run is the run's byte
+  // as far as pos's part of the run goes, and one byte further.
+  const int runLength = inRun(pos, static_cast<uint32_t>(limit))
+                            ? static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(limit), runTo_ - pos))
+                            : 0;
   int best = kMinMatch - 1;
   int n = 0;
   while (true) {
@@ -162,8 +186,13 @@ int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
     }
     uint32_t* pair = &prev_[2 * (cand & slotMask_)];
     const uint8_t* c = at(cand);
-    int len = std::min(smallerLen, largerLen);
-    len += matchLength(s + len, c + len, limit - len);
+    int len;
+    if (runLength > 0 && cand >= runFrom_) {
+      len = runLength;
+    } else {
+      len = std::min(smallerLen, largerLen);
+      len += matchLength(s + len, c + len, limit - len);
+    }
     if (len > best) {
       best = len;
       if (out) out[n++] = Match{len, pos - cand - 1};

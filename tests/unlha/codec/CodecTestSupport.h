@@ -56,5 +56,8 @@ Bytes randomBytes(size_t n, uint32_t seed);
 Bytes sampleText(size_t n);          // English-like text with repeats
 Bytes sampleBinary(size_t n);        // structured records, like object code
 Bytes toBytes(const std::string& s);
+// Runs of one byte of many lengths (around 256 and 512, and longer than a
+// read), between random bytes, some continuing the byte of the run before.
+Bytes runsOfOneByte();
 
 }  // namespace ravolk::unlha::test

@@ -42,6 +42,7 @@ const Sample kSamples[] = {
     {"DistanceOnePastLimit", [](int d) { return repeatAfter((size_t{1} << d) + 1); }},
     {"Matches256Long", [](int) { return repeated(randomBytes(1000, 9), 60); }},
     {"TwoByteCycle", [](int) { return repeated(toBytes("ab"), 40000); }},
+    {"RunsOfOneByte", [](int) { return runsOfOneByte(); }},
 };
 
 class RoundTrip : public ::testing::TestWithParam<std::tuple<int, size_t>> {};

@@ -120,8 +120,8 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
 // positions down in between): every stream must come out as from a new one,
 // through the finder itself and through a thread's kept tables.
 TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
-  const Bytes streams[] = {sampleText(200000), sampleBinary(90000), sampleText(5000),
-                           randomBytes(70000, 8), sampleText(400000)};
+  const Bytes streams[] = {sampleText(200000), runsOfOneByte(), sampleBinary(90000), sampleText(5000),
+                           randomBytes(70000, 8), runsOfOneByte(), sampleText(400000)};
   for (int level : {5, 7}) {
     for (int effort : {1, 6, 9}) {
       const LhMethod m = lhMethod(level);
@@ -145,6 +145,26 @@ TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
           EXPECT_TRUE(encodeWithEffort(level, streams[k], effort).stream == reference.bytes) << k;
       }
     }
+  }
+}
+
+// The finders keep the extent of a run of one byte across reads and moves;
+// neither may change what they find.
+TEST(StreamRules, RunsFoundAcrossReadsAndMovesGiveTheSameStream) {
+  const Bytes data = runsOfOneByte();
+  for (int level : {5, 6, 7}) {
+    const LhMethod m = lhMethod(level);
+    const lh::ParserTuning tuning = lh::parserTuning(m);
+    VectorSource in(data, 3);
+    const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+    lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, 150000);
+    VectorSink out;
+    const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(out.bytes == encode(level, data).stream) << level;
+    const Decoded d = decode(level, out.bytes, data.size());
+    ASSERT_TRUE(d.result.ok) << d.result.error;
+    EXPECT_TRUE(d.data == data) << level;
   }
 }
 
