@@ -1,5 +1,7 @@
 // d: write the archive again without the named members, the same safe way
 // as an update.
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "unlha/archiver/ArchiveAccess.h"
@@ -41,11 +43,20 @@ int runDelete(const CommandOptions& options, Report& report) {
     return failWith(report, code, error);
   }
   ArchiveWriter writer(replacement->sink());
-  // Each kept member is checked on the pool and copied in order, so that a
-  // damaged archive is never rewritten as if it were sound.
+  // The kept members are copied in order while the pool checks them all, so
+  // that a damaged archive is never rewritten as if it were sound: the new
+  // archive replaces the old one only when every check has passed, and the
+  // copying stops at the first failed check.
   std::vector<FormatError> checkErrors(keep.size());
   std::vector<char> checked(keep.size(), 1);
+  std::atomic<bool> checkFailed{false};
   FormatError copyError;
+  std::thread copier([&] {
+    for (const Member* m : keep) {
+      if (checkFailed.load()) return;
+      if ((copyError = writer.copyFrom(*existing.reader, *m))) return;
+    }
+  });
   OrderedPoolJob job;
   job.count = keep.size();
   job.threads = poolThreadCount();
@@ -54,17 +65,20 @@ int runDelete(const CommandOptions& options, Report& report) {
     bool wasChecked = true;
     checkErrors[i] = verifyKeptMember(*existing.reader, *keep[i], &wasChecked);
     checked[i] = wasChecked;
+    if (checkErrors[i]) checkFailed = true;
     return !checkErrors[i];
   };
   job.consume = [&](size_t i) {
-    copyError = writer.copyFrom(*existing.reader, *keep[i]);
-    if (!copyError && !checked[i]) {
+    if (!checked[i]) {
       report.add("kept unchecked (method " + keep[i]->methodIdText + " cannot be decoded): " + keep[i]->path);
     }
-    return !copyError;
+    return true;
   };
-  if (!runOrdered(job)) {
-    if (copyError) return failWith(report, keptMemberCode(copyError, kCannotWrite), copyError.message);
+  const bool allChecked = runOrdered(job);
+  if (!allChecked) checkFailed = true;
+  copier.join();
+  if (copyError) return failWith(report, keptMemberCode(copyError, kCannotWrite), copyError.message);
+  if (!allChecked) {
     for (const FormatError& e : checkErrors) {
       if (e) return failWith(report, keptMemberCode(e, kCannotRead), archive + ": " + e.message);
     }
