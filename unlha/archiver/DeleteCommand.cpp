@@ -6,6 +6,7 @@
 #include "unlha/archiver/ArchiveReplacement.h"
 #include "unlha/archiver/Commands.h"
 #include "unlha/archiver/HostPath.h"
+#include "unlha/archiver/KeptMemberChecks.h"
 #include "unlha/archiver/OrderedPool.h"
 #include "unlha/archiver/ReturnCode.h"
 #include "unlha/format/ArchiveWriter.h"
@@ -41,34 +42,20 @@ int runDelete(const CommandOptions& options, Report& report) {
     return failWith(report, code, error);
   }
   ArchiveWriter writer(replacement->sink());
-  // Each kept member is checked on the pool and copied in order, so that a
-  // damaged archive is never rewritten as if it were sound.
-  std::vector<FormatError> checkErrors(keep.size());
-  std::vector<char> checked(keep.size(), 1);
-  FormatError copyError;
-  OrderedPoolJob job;
-  job.count = keep.size();
-  job.threads = poolThreadCount();
-  job.weight = [](size_t) -> uint64_t { return 0; };  // nothing is held in memory
-  job.prepare = [&](size_t i) {
-    bool wasChecked = true;
-    checkErrors[i] = verifyKeptMember(*existing.reader, *keep[i], &wasChecked);
-    checked[i] = wasChecked;
-    return !checkErrors[i];
-  };
-  job.consume = [&](size_t i) {
-    copyError = writer.copyFrom(*existing.reader, *keep[i]);
-    if (!copyError && !checked[i]) {
-      report.add("kept unchecked (method " + keep[i]->methodIdText + " cannot be decoded): " + keep[i]->path);
+  // The kept members are checked on the pool while they are copied; the new
+  // archive replaces the old one only when all of them passed, so a damaged
+  // archive is never rewritten as if it were sound.
+  KeptMemberChecks checks(*existing.reader, keep, poolThreadCount());
+  for (const Member* m : keep) {
+    if (checks.failed()) break;
+    if (FormatError e = writer.copyFrom(*existing.reader, *m)) {
+      return failWith(report, keptMemberCode(e, kCannotWrite), e.message);
     }
-    return !copyError;
-  };
-  if (!runOrdered(job)) {
-    if (copyError) return failWith(report, keptMemberCode(copyError, kCannotWrite), copyError.message);
-    for (const FormatError& e : checkErrors) {
-      if (e) return failWith(report, keptMemberCode(e, kCannotRead), archive + ": " + e.message);
-    }
-    return failWith(report, kInternal, "the archive could not be written");
+    reportIfUnchecked(*m, report);
+  }
+  FormatError damage;
+  if (checks.wait(damage)) {
+    return failWith(report, keptMemberCode(damage, kCannotRead), archive + ": " + damage.message);
   }
   if (FormatError e = writer.finish()) return failWith(report, returnCodeFor(e, kCannotWrite), e.message);
   if (int code = replacement->commit(&error)) return failWith(report, code, error);

@@ -31,6 +31,40 @@ class BitReader {
     return v;
   }
 
+  // The reader's state in local variables, for a hot loop whose byte
+  // stores would otherwise make the compiler keep it in memory. While at
+  // least 8 bytes of the stream are buffered, a refill is one load that
+  // leaves 56 or more bits, all of them the stream's own (no padding, no
+  // overrun), so peeks and skips need no checks.
+  struct Fast {
+    const uint8_t* next;
+    const uint8_t* end;
+    uint64_t bits;
+    int count;
+
+    bool canRefill() const { return end - next >= 8; }
+    void refill() {
+      uint64_t v;
+      std::memcpy(&v, next, 8);
+      bits |= __builtin_bswap64(v) >> count;
+      next += (63 - count) >> 3;
+      count |= 56;  // count + 8 * the bytes taken, which is 56..63
+    }
+    uint32_t peek(int n) const { return static_cast<uint32_t>(bits >> (64 - n)); }  // 1..32
+    void skip(int n) {
+      bits <<= n;
+      count -= n;
+    }
+  };
+  Fast beginFast() const { return Fast{buf_.data() + pos_, buf_.data() + end_, bits_, count_}; }
+  void endFast(const Fast& f) {
+    const size_t taken = static_cast<size_t>(f.next - (buf_.data() + pos_));
+    pos_ += taken;
+    bytesTaken_ += taken;
+    bits_ = f.bits;
+    count_ = f.count;
+  }
+
   // True when more bits were consumed than the stream holds.
   bool overrun() const { return count_ < padBits_; }
   // Bits consumed so far.
@@ -51,14 +85,9 @@ class BitReader {
 
   void refill() {
     if (end_ - pos_ >= 8) {
-      uint64_t v;
-      std::memcpy(&v, buf_.data() + pos_, 8);
-      v = __builtin_bswap64(v);
-      bits_ |= v >> count_;
-      const int bytes = (63 - count_) >> 3;
-      pos_ += bytes;
-      count_ += bytes * 8;
-      bytesTaken_ += bytes;
+      Fast f = beginFast();
+      f.refill();
+      endFast(f);
       return;
     }
     while (count_ <= 56) {

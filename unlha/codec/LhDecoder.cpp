@@ -25,7 +25,7 @@ class Decoder {
         originalSize_(originalSize),
         out_(out),
         strict_(strict),
-        window_(dictSize_ + kOutChunk + kMaxMatch + 8) {}
+        window_(dictSize_ + kOutChunk + kMaxMatch + 16) {}
 
   DecodeResult run() {
     DecodeResult r;
@@ -130,42 +130,133 @@ class Decoder {
     if (!readCTable()) return false;
     if (!readSmallTable(pTable_, method_.np, method_.pbit, false)) return false;
 
-    uint8_t* const w = window_.data();
-    const uint64_t dict = dictSize_;
     while (blockLeft_ > 0 && total_ < originalSize_) {
-      --blockLeft_;
-      const DecodeTable::Entry c = cTable_.decode(bits_.peek(16));
-      if (c.length == DecodeTable::kInvalid) return fail("an undefined code");
-      bits_.skip(c.length);
-      if (c.symbol < 256) {
-        w[pos_++] = static_cast<uint8_t>(c.symbol);
-        ++total_;
-      } else {
-        const uint32_t len = c.symbol - 256 + kMinMatch;
-        const DecodeTable::Entry p = pTable_.decode(bits_.peek(16));
-        if (p.length == DecodeTable::kInvalid) return fail("an undefined position code");
-        bits_.skip(p.length);
-        uint32_t offset = p.symbol;
-        if (offset >= 2) offset = (1u << (offset - 1)) | bits_.read(offset - 1);
-        if (offset >= dict) return fail("a position lies outside the dictionary");
-        if (offset >= total_) return fail("a position refers to bytes before the start of the data");
-        if (len > originalSize_ - total_) return fail("a match runs past the end of the data");
-        const uint8_t* src = w + pos_ - offset - 1;
-        uint8_t* dst = w + pos_;
-        if (offset + 1 >= 8) {
-          // 8-byte steps never read unwritten bytes; the window has spare room
-          // for the last step's overshoot.
-          for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
-        } else {
-          for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
-        }
-        pos_ += len;
-        total_ += len;
-      }
-      if (bits_.overrun()) return fail("the compressed data is truncated");
+      if (!decodeFast()) return false;
       if (pos_ >= dictSize_ + kOutChunk && !slide()) return false;
+      if (blockLeft_ == 0 || total_ >= originalSize_) break;
+      if (!decodeOne()) return false;
     }
     return true;
+  }
+
+  // Decodes codes while nothing near them needs a check of its own: 8 bytes
+  // of the stream are buffered, two codes are left in the block and two
+  // bytes in the data, and the window has room for a whole match. Each step
+  // starts with one refill, enough for the longest literal pair or match
+  // (16 + 16 + 15 bits). The state lives in locals meanwhile. Returns false
+  // on an error.
+  bool decodeFast() {
+    uint8_t* const w = window_.data();
+    const size_t slideAt = dictSize_ + kOutChunk;
+    const int cBits = cTable_.bits();
+    lh::BitReader::Fast in = bits_.beginFast();
+    size_t pos = pos_;
+    uint64_t total = total_;
+    uint32_t left = blockLeft_;
+    const char* error = nullptr;
+    while (left >= 2 && originalSize_ - total >= 2 && pos < slideAt && in.canRefill()) {
+      in.refill();
+      const DecodeTable::Pair c = cTable_.pair(in.peek(cBits));
+      if (c.count == 2) {
+        in.skip(c.length);
+        w[pos] = static_cast<uint8_t>(c.symbol);
+        w[pos + 1] = static_cast<uint8_t>(c.symbol >> 8);
+        pos += 2;
+        total += 2;
+        left -= 2;
+        continue;
+      }
+      uint32_t symbol = c.symbol;
+      if (c.count == 0) {
+        const DecodeTable::Entry e = cTable_.decode(in.peek(16));
+        if (e.length == DecodeTable::kInvalid) {
+          error = "an undefined code";
+          break;
+        }
+        in.skip(e.length);
+        symbol = e.symbol;
+      } else {
+        in.skip(c.length);
+      }
+      --left;
+      if (symbol < 256) {
+        w[pos++] = static_cast<uint8_t>(symbol);
+        ++total;
+        continue;
+      }
+      const uint32_t len = symbol - 256 + kMinMatch;
+      const DecodeTable::Entry p = pTable_.decode(in.peek(16));
+      if (p.length == DecodeTable::kInvalid) {
+        error = "an undefined position code";
+        break;
+      }
+      in.skip(p.length);
+      uint32_t offset = p.symbol;
+      if (offset >= 2) {
+        offset = (1u << (offset - 1)) | in.peek(offset - 1);
+        in.skip(p.symbol - 1);
+      }
+      if ((error = matchError(len, offset, total))) break;
+      copyMatch(w + pos, len, offset + 1);
+      pos += len;
+      total += len;
+    }
+    bits_.endFast(in);
+    pos_ = pos;
+    total_ = total;
+    blockLeft_ = left;
+    return error ? fail(error) : true;
+  }
+
+  // Decodes one code with every check, refilling from the source as needed
+  // (the window has room for it).
+  bool decodeOne() {
+    --blockLeft_;
+    const DecodeTable::Entry c = cTable_.decode(bits_.peek(16));
+    if (c.length == DecodeTable::kInvalid) return fail("an undefined code");
+    bits_.skip(c.length);
+    if (c.symbol < 256) {
+      window_[pos_++] = static_cast<uint8_t>(c.symbol);
+      ++total_;
+    } else {
+      const uint32_t len = c.symbol - 256 + kMinMatch;
+      const DecodeTable::Entry p = pTable_.decode(bits_.peek(16));
+      if (p.length == DecodeTable::kInvalid) return fail("an undefined position code");
+      bits_.skip(p.length);
+      uint32_t offset = p.symbol;
+      if (offset >= 2) offset = (1u << (offset - 1)) | bits_.read(offset - 1);
+      if (const char* error = matchError(len, offset, total_)) return fail(error);
+      copyMatch(window_.data() + pos_, len, offset + 1);
+      pos_ += len;
+      total_ += len;
+    }
+    if (bits_.overrun()) return fail("the compressed data is truncated");
+    return true;
+  }
+
+  // What is wrong with a match of `len` bytes from `offset` + 1 bytes back
+  // after `total` bytes of data, or nullptr.
+  const char* matchError(uint32_t len, uint32_t offset, uint64_t total) const {
+    if (offset >= dictSize_) return "a position lies outside the dictionary";
+    if (offset >= total) return "a position refers to bytes before the start of the data";
+    if (len > originalSize_ - total) return "a match runs past the end of the data";
+    return nullptr;
+  }
+
+  // Copies `len` bytes from `distance` bytes back to `dst`. Steps as wide as
+  // the distance allows never read unwritten bytes; the window has spare
+  // room for the last step's overshoot.
+  static void copyMatch(uint8_t* dst, uint32_t len, uint32_t distance) {
+    const uint8_t* src = dst - distance;
+    if (distance >= 16) {
+      for (uint32_t k = 0; k < len; k += 16) std::memcpy(dst + k, src + k, 16);
+    } else if (distance >= 8) {
+      for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
+    } else if (distance == 1) {
+      std::memset(dst, *src, len);
+    } else {
+      for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
+    }
   }
 
   bool flush() {
@@ -200,7 +291,7 @@ class Decoder {
   uint64_t blockStart_ = 0;  // bit position of the last block's start
   uint16_t crc_ = 0;
   std::string error_;
-  DecodeTable ptTable_{8}, cTable_{12}, pTable_{8};
+  DecodeTable ptTable_{8}, cTable_{12, true}, pTable_{8};
 };
 
 }  // namespace
