@@ -65,6 +65,24 @@ class MemorySink : public ByteSink {
   std::vector<uint8_t> bytes;
 };
 
+// Compares what is written with the original as it comes, so that timing
+// the decoder measures no allocation or copying of its output.
+class ComparingSink : public ByteSink {
+ public:
+  explicit ComparingSink(const std::vector<uint8_t>& expected) : expected_(expected) {}
+  bool write(const uint8_t* data, size_t size) override {
+    if (size > expected_.size() - pos_ || std::memcmp(data, expected_.data() + pos_, size) != 0) same = false;
+    pos_ += size < expected_.size() - pos_ ? size : expected_.size() - pos_;
+    return true;
+  }
+  bool complete() const { return same && pos_ == expected_.size(); }
+  bool same = true;
+
+ private:
+  const std::vector<uint8_t>& expected_;
+  size_t pos_ = 0;
+};
+
 class CountingSink : public ByteSink {
  public:
   bool write(const uint8_t*, size_t size) override {
@@ -132,14 +150,15 @@ int speed(int level, const char* path, int effort, bool store) {
     std::fprintf(stderr, "encoding failed\n");
     return 1;
   }
-  for (int r = 0; r < rounds; ++r) {
+  // Decoding is quick: the best of several rounds whatever the size, as the
+  // machine may be busy.
+  for (int r = 0; r < rounds + 2; ++r) {
     MemorySource in(packed.bytes);
-    MemorySink out;
-    out.bytes.reserve(data.size());
+    ComparingSink out(data);
     const auto t0 = std::chrono::steady_clock::now();
     const DecodeResult d = lhDecode(m, in, packed.bytes.size(), data.size(), out, true);
     decodeTime = std::min(decodeTime, seconds(t0));
-    if (!d.ok || out.bytes != data) {
+    if (!d.ok || !out.complete() || d.crc != e.crc) {
       std::fprintf(stderr, "round trip failed: %s\n", d.error.c_str());
       return 1;
     }

@@ -64,11 +64,14 @@ void DecodeTable::buildPairs() {
   for (uint32_t i = 0; i <= mask; ++i) {
     const Entry first = table_[i];
     if (first.length == kLong || first.length == kInvalid) {
-      pairs_[i] = Pair{0, 0, 0};
+      pairs_[i] = Pair{0, kLong, 0};
+      continue;
+    }
+    if (first.symbol >= 256) {
+      pairs_[i] = Pair{first.symbol, first.length, 0};
       continue;
     }
     pairs_[i] = Pair{first.symbol, first.length, 1};
-    if (first.symbol >= 256) continue;
     // The bits after the first code start the second one; it counts only
     // when all of its bits are among them.
     const Entry second = table_[(i << first.length) & mask];

@@ -20,14 +20,14 @@ class DecodeTable {
     uint8_t length;
   };
 
-  // One look-up of the pair table: `count` symbols in `length` bits. With
-  // count 1, `symbol` is the symbol; with count 2, the two literals are
-  // `symbol`'s low and high byte. Count 0: the code is long or undefined,
-  // and decode() says which.
+  // One look-up of the pair table: one or two literals (the first in
+  // `symbol`'s low byte, the second in its high byte), or a match symbol
+  // (literals 0), in `length` bits. A length of kLong: the code is long or
+  // undefined, and decode() says which.
   struct Pair {
     uint16_t symbol;
     uint8_t length;
-    uint8_t count;
+    uint8_t literals;
   };
 
   DecodeTable(int tableBits, bool pairs = false)
@@ -52,6 +52,10 @@ class DecodeTable {
   }
   // The pair look-up for the next bits() bits (tables built with pairs).
   Pair pair(uint32_t nextBits) const { return pairs_[nextBits]; }
+  // The tables themselves, for a hot loop to hold in locals: entries()
+  // answers the next bits() bits, kLong sending it on to decode().
+  const Pair* pairs() const { return pairs_.data(); }
+  const Entry* entries() const { return table_.data(); }
 
  private:
   Entry decodeLong(uint32_t next16) const;

@@ -3,8 +3,10 @@
 // tables, every position and length against the data so far, and the stream's
 // size against packedSize.
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "unlha/codec/BackgroundCrc.h"
 #include "unlha/codec/BitReader.h"
 #include "unlha/codec/HuffmanDecode.h"
 #include "unlha/codec/LhCodec.h"
@@ -25,7 +27,10 @@ class Decoder {
         originalSize_(originalSize),
         out_(out),
         strict_(strict),
-        window_(dictSize_ + kOutChunk + kMaxMatch + 16) {}
+        window_(dictSize_ + kOutChunk + kMaxMatch + 16) {
+    // A helper thread costs more than it saves on short data.
+    if (originalSize >= kBackgroundCrcFrom) crcBehind_ = std::make_unique<BackgroundCrc>(window_.size());
+  }
 
   DecodeResult run() {
     DecodeResult r;
@@ -40,7 +45,7 @@ class Decoder {
         error_ = "data follows the end of the compressed stream";
     }
     if (error_.empty()) flush();
-    r.crc = crc_;
+    r.crc = crcBehind_ ? crcBehind_->crc() : crc_;
     r.blocks = blocks_;
     if (blocks_ > 0) r.lastBlockBits = (bits_.consumed() + 7) / 8 * 8 - blockStart_;
     r.ok = error_.empty();
@@ -50,6 +55,7 @@ class Decoder {
 
  private:
   static constexpr size_t kOutChunk = 128 * 1024;
+  static constexpr uint64_t kBackgroundCrcFrom = 4u << 20;
 
   bool fail(const char* what) {
     if (error_.empty()) error_ = what;
@@ -146,28 +152,34 @@ class Decoder {
   // (16 + 16 + 15 bits). The state lives in locals meanwhile. Returns false
   // on an error.
   bool decodeFast() {
+    // Locals throughout: the window's byte stores could alias any member.
     uint8_t* const w = window_.data();
     const size_t slideAt = dictSize_ + kOutChunk;
-    const int cBits = cTable_.bits();
+    const uint64_t dict = dictSize_, size = originalSize_;
+    const int cBits = cTable_.bits(), pShift = 16 - pTable_.bits();
+    const DecodeTable::Pair* const pairs = cTable_.pairs();
+    const DecodeTable::Entry* const positions = pTable_.entries();
     lh::BitReader::Fast in = bits_.beginFast();
     size_t pos = pos_;
     uint64_t total = total_;
     uint32_t left = blockLeft_;
     const char* error = nullptr;
-    while (left >= 2 && originalSize_ - total >= 2 && pos < slideAt && in.canRefill()) {
+    while (left >= 2 && size - total >= 2 && pos < slideAt && in.canRefill()) {
       in.refill();
-      const DecodeTable::Pair c = cTable_.pair(in.peek(cBits));
-      if (c.count == 2) {
+      const DecodeTable::Pair c = pairs[in.peek(cBits)];
+      if (c.literals) {
+        // Both bytes are stored either way: the second one of a lone
+        // literal is overwritten by the next output.
         in.skip(c.length);
         w[pos] = static_cast<uint8_t>(c.symbol);
         w[pos + 1] = static_cast<uint8_t>(c.symbol >> 8);
-        pos += 2;
-        total += 2;
-        left -= 2;
+        pos += c.literals;
+        total += c.literals;
+        left -= c.literals;
         continue;
       }
       uint32_t symbol = c.symbol;
-      if (c.count == 0) {
+      if (c.length == DecodeTable::kLong) {
         const DecodeTable::Entry e = cTable_.decode(in.peek(16));
         if (e.length == DecodeTable::kInvalid) {
           error = "an undefined code";
@@ -175,17 +187,19 @@ class Decoder {
         }
         in.skip(e.length);
         symbol = e.symbol;
+        if (symbol < 256) {
+          w[pos++] = static_cast<uint8_t>(symbol);
+          ++total;
+          --left;
+          continue;
+        }
       } else {
         in.skip(c.length);
       }
       --left;
-      if (symbol < 256) {
-        w[pos++] = static_cast<uint8_t>(symbol);
-        ++total;
-        continue;
-      }
       const uint32_t len = symbol - 256 + kMinMatch;
-      const DecodeTable::Entry p = pTable_.decode(in.peek(16));
+      DecodeTable::Entry p = positions[in.peek(16) >> pShift];
+      if (p.length == DecodeTable::kLong) p = pTable_.decode(in.peek(16));
       if (p.length == DecodeTable::kInvalid) {
         error = "an undefined position code";
         break;
@@ -196,7 +210,10 @@ class Decoder {
         offset = (1u << (offset - 1)) | in.peek(offset - 1);
         in.skip(p.symbol - 1);
       }
-      if ((error = matchError(len, offset, total))) break;
+      if (offset >= dict || offset >= total || len > size - total) {
+        error = matchError(len, offset, total);
+        break;
+      }
       copyMatch(w + pos, len, offset + 1);
       pos += len;
       total += len;
@@ -261,7 +278,8 @@ class Decoder {
 
   bool flush() {
     if (pos_ > flushed_) {
-      crc_ = crc16(crc_, window_.data() + flushed_, pos_ - flushed_);
+      if (crcBehind_) crcBehind_->add(window_.data() + flushed_, pos_ - flushed_);
+      else crc_ = crc16(crc_, window_.data() + flushed_, pos_ - flushed_);
       if (!out_.write(window_.data() + flushed_, pos_ - flushed_))
         return fail("the decoded data could not be written");
       flushed_ = pos_;
@@ -290,6 +308,7 @@ class Decoder {
   uint32_t blocks_ = 0;
   uint64_t blockStart_ = 0;  // bit position of the last block's start
   uint16_t crc_ = 0;
+  std::unique_ptr<BackgroundCrc> crcBehind_;  // for long data only
   std::string error_;
   DecodeTable ptTable_{8}, cTable_{12, true}, pTable_{8};
 };
