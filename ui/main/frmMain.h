@@ -155,7 +155,12 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   void placeAtDesign();
   void connectHandlers();
   void addSubFolders(bool selectedOnly);
+  void addFolders(const QStringList& folders);
+  void acceptFolderDrops();
+  void addDroppedFolders(const QStringList& hostFolders);
+  void showDroppedOutputFolder(const QStringList& hostFolders);
   void rebuildSubFolderList();
+  void followSubFolders();
   void followDrive(DriveList* drive, FolderList* folder);
   void showOutputPath();
   void paneToFolder(DriveList* drive, FolderList* folder, const std::string& target);
