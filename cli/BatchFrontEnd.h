@@ -16,7 +16,8 @@ inline constexpr int kExitStoppedEarly = 2;
 inline constexpr int kExitUsage = 64;
 
 // `out` receives the run log line by line; `err` the messages and notes.
-// `cancelRequested` is polled before each folder.
+// `cancelRequested` is polled before each folder. With --one-folder, the one
+// folder's log lines only, and an exit status of BatchJobs.h.
 int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::ostream& err,
                       const std::function<bool()>& cancelRequested);
 

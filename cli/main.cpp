@@ -7,21 +7,31 @@
 #include "app/ProgramInfo.h"
 #include "cli/BatchArguments.h"
 #include "cli/BatchFrontEnd.h"
+#include "cli/BatchJobs.h"
 
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void onInterrupt(int) { interrupted = 1; }
+// The first Ctrl-C asks the run to stop before the next folder; a second one
+// ends the program (and the folders that --jobs is running) at once.
+// Interrupted system calls restart, so the folder being archived finishes
+// normally.
+void onInterrupt(int sig) {
+  if (!interrupted) {
+    interrupted = 1;
+    return;
+  }
+  ravolk::BatchJobs_InterruptChildren();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
 
-// The first Ctrl-C asks the run to stop before the next folder; the handler
-// is then reset, so a second one ends the program as usual. Interrupted
-// system calls restart, so the folder being archived finishes normally.
 void catchInterrupt() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
 }
 
@@ -42,7 +52,8 @@ int main(int argc, char** argv) {
     std::cerr << "ravolk-batch: " << parsed.error << " (see --help)" << std::endl;
     return ravolk::kExitUsage;
   }
-  catchInterrupt();
+  // A child of --jobs keeps the default: its parent takes the Ctrl-C.
+  if (!parsed.oneFolder) catchInterrupt();
   return ravolk::BatchFrontEnd_Run(parsed, std::cout, std::cerr,
                                    [] { return interrupted != 0; });
 }

@@ -34,9 +34,14 @@ for program in ravolk ravolk-batch unlha; do
   [ -x "$prefix/bin/$program" ] || fail "not executable: bin/$program"
 done
 
-desktop-file-validate "$prefix/share/applications/$app_id.desktop" ||
-  fail "desktop-file-validate"
-grep -qx 'Exec=ravolk %F' "$prefix/share/applications/$app_id.desktop" || fail "Exec line"
+desktop="$prefix/share/applications/$app_id.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+for line in 'Exec=ravolk %F' 'Categories=Utility;Archiving;' "Icon=$app_id"; do
+  grep -qxF "$line" "$desktop" || fail "desktop entry lacks $line"
+done
+for key in Name Comment; do
+  grep -q "^$key=." "$desktop" && grep -q "^$key\[ja\]=." "$desktop" || fail "desktop entry: $key in English and Japanese"
+done
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$scratch/as.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$scratch/as.log")"
 

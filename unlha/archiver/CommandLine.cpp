@@ -49,6 +49,14 @@ bool applySwitch(const std::string& body, CommandOptions& options, std::string& 
     error = "unknown switch -" + body + " (use -o5, -o6 or -o7)";
     return false;
   }
+  if (first == 'e') {
+    if (body.size() == 2 && body[1] >= '1' && body[1] <= '9') {
+      options.effort = body[1] - '0';
+      return true;
+    }
+    error = "unknown switch -" + body + " (use -e1 to -e9)";
+    return false;
+  }
   // Letters that combine in one argument: -xra, -x, -+.
   for (char c : body) {
     switch (lower(c)) {

@@ -26,6 +26,7 @@ struct CommandOptions {
   std::string workDir;       // -w<dir>, as written (empty: beside the archive)
   std::vector<std::string> excludes;  // -jx<wild>, as written
   int method = 5;            // -o5 / -o6 / -o7
+  int effort = 0;            // -e1 .. -e9 (ours); 0: the method's default
 
   std::string archive;       // as written, ".LZH" added when it had no extension
   std::string baseDir;       // "base\" argument, as written (empty when none)

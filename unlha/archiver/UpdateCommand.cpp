@@ -57,6 +57,7 @@ struct UpdatePlan {
   std::vector<std::unique_ptr<Item>> items;
   size_t added = 0, replaced = 0, kept = 0;
   int method = 5;  // -o5 / -o6 / -o7
+  int effort = 0;  // -e1 .. -e9, 0: the method's default
 };
 
 // Resolves the paths, opens the old archive, walks the files and decides
@@ -64,6 +65,7 @@ struct UpdatePlan {
 int planUpdate(const CommandOptions& options, Report& report, UpdatePlan& plan) {
   const bool update = options.command == Command::Update;
   plan.method = options.method;
+  plan.effort = options.effort;
   if (int code = archiveHostPath(options, plan.archive, report)) return code;
   const std::string& archive = plan.archive;
 
@@ -132,6 +134,7 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
 
   WriterOptions writerOptions;
   writerOptions.method = methodFor(plan.method);
+  writerOptions.effort = plan.effort;
   writerOptions.spoolDir = plan.workDir.empty() ? parentOf(archive) : plan.workDir;
   if (writerOptions.spoolDir.empty()) writerOptions.spoolDir = ".";
   const unsigned threads = poolThreadCount();

@@ -275,8 +275,11 @@ FormatError prepareMember(const NewMember& info, DataOrigin& data, const WriterO
     auto source = data.open(&openError);
     if (!source) return openError;
     // Anything not smaller than the original is stored instead.
-    uint64_t limit = hint ? *hint - 1 : UINT64_MAX;
-    EncodeResult r = lhEncode(lhMethod(methodLevel(method)), *source, *spool, limit);
+    EncodeOptions encode;
+    encode.effort = options.effort;
+    encode.limit = hint ? *hint - 1 : UINT64_MAX;
+    encode.giveUpIfNotShrinking = true;
+    EncodeResult r = lhEncode(lhMethod(methodLevel(method)), *source, *spool, encode);
     if (auto e = source->error()) return e;
     if (spool->error()) return spool->error();
     if (r.ok && r.packedSize != spool->size())

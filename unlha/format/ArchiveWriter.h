@@ -53,6 +53,7 @@ FormatError storedNameOf(const std::string& path, StoredName& out);
 
 struct WriterOptions {
   Method method = Method::Lh5;        // Lh5, Lh6 or Lh7 for data that shrinks
+  int effort = 0;                     // the encoder's effort (0: the method's default)
   uint8_t osId = 'U';                 // keeps upper-case names as they are in lhasa
   std::string spoolDir;               // folder for spill files; empty: $TMPDIR or /tmp
   size_t spoolMemoryLimit = 4u << 20; // bytes of compressed data kept in memory

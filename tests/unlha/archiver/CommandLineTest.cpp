@@ -36,11 +36,14 @@ TEST(CommandLine, ProgramLineWithAbsoluteFilePatternAndRootWorkFolder) {
 }
 
 TEST(CommandLine, SwitchesInEitherCaseAndPrefix) {
-  const ParsedCommand p = parseCommandLine("A /XRA /O7 /JX*.BAK arc.lzh");
+  const ParsedCommand p = parseCommandLine("A /XRA /O7 /E9 /JX*.BAK arc.lzh");
   ASSERT_EQ(p.code, 0) << p.error;
   EXPECT_EQ(p.options.command, Command::Add);
   EXPECT_TRUE(p.options.storePaths && p.options.recurse && p.options.includeHidden);
   EXPECT_EQ(p.options.method, 7);
+  EXPECT_EQ(p.options.effort, 9);
+  EXPECT_EQ(parseCommandLine("a -e1 arc.lzh").options.effort, 1);
+  EXPECT_EQ(parseCommandLine("a arc.lzh").options.effort, 0);
   EXPECT_EQ(p.options.excludes, std::vector<std::string>{"*.BAK"});
 }
 
@@ -94,6 +97,7 @@ TEST(CommandLine, ErrorsHaveTheirOwnCodes) {
     int code;
   } cases[] = {
       {"q arc.lzh", kBadCommand},   {"a -q arc.lzh", kBadSwitch}, {"a -o9 arc.lzh", kBadSwitch},
+      {"a -e0 arc.lzh", kBadSwitch}, {"a -e10 arc.lzh", kBadSwitch}, {"a -e arc.lzh", kBadSwitch},
       {"a -w arc.lzh", kBadSwitch}, {"a -j arc.lzh", kBadSwitch}, {"a -x", kNoArchiveName},
       {"", kNoArchiveName},
   };

@@ -147,17 +147,19 @@ TEST_F(Commands, BytesDoNotDependOnTheNumberOfThreads) {
     const std::string name = src + "/f" + std::to_string(i);
     writeHostFile(name, i % 3 ? test::textBytes(1000 + i * 3000, i) : test::noiseBytes(i * 500, i));
   }
-  std::string reference;
-  for (const char* threads : {"1", "2", "8"}) {
-    ::setenv("UNLHA_THREADS", threads, 1);
-    ::unlink(archive.c_str());
-    const auto r = run("a -xr " + archive + " *");
-    ASSERT_EQ(r.code, 0) << r.report;
-    const std::string bytes = readHostFile(archive);
-    if (reference.empty()) {
-      reference = bytes;
-    } else {
-      EXPECT_TRUE(bytes == reference) << threads << " threads gave other bytes";
+  for (const std::string effort : {"", "-e1 ", "-e5 ", "-e6 ", "-e7 ", "-e8 ", "-e9 "}) {
+    std::string reference;
+    for (const char* threads : {"1", "2", "8"}) {
+      ::setenv("UNLHA_THREADS", threads, 1);
+      ::unlink(archive.c_str());
+      const auto r = run("a -xr -o7 " + effort + archive + " *");
+      ASSERT_EQ(r.code, 0) << r.report;
+      const std::string bytes = readHostFile(archive);
+      if (reference.empty()) {
+        reference = bytes;
+      } else {
+        EXPECT_TRUE(bytes == reference) << effort << threads << " threads gave other bytes";
+      }
     }
   }
   ::unsetenv("UNLHA_THREADS");

@@ -1,6 +1,7 @@
 // Test-only driver over the format layer, so other LZH tools can be run
 // against our archives (and ours against theirs) from a shell script.
-//   lzh-driver a <archive> <5|6|7> <folder>   archive a folder's contents
+//   lzh-driver a <archive> <5|6|7>[e<1-9>] <folder>
+//       archive a folder's contents with a method (and an effort)
 //   lzh-driver l <archive>                    list member paths
 //   lzh-driver t <archive>                    decode every member, check CRCs
 //   lzh-driver x <archive> <folder>           extract under a folder
@@ -48,9 +49,12 @@ void collect(const fs::path& dir, const std::string& prefix, std::vector<std::pa
   }
 }
 
-int archive(const std::string& path, int level, const std::string& folder) {
+int archive(const std::string& path, const std::string& methodAndEffort, const std::string& folder) {
+  const int level = std::stoi(methodAndEffort);
+  const size_t effortAt = methodAndEffort.find('e');
   WriterOptions options;
   options.method = level == 6 ? Method::Lh6 : level == 7 ? Method::Lh7 : Method::Lh5;
+  if (effortAt != std::string::npos) options.effort = std::stoi(methodAndEffort.substr(effortAt + 1));
   std::vector<std::pair<std::string, fs::path>> entries;
   collect(folder, "", entries);
   FormatError e;
@@ -219,7 +223,7 @@ int fixtureAny(const fs::path& root) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 4 && args[0] == "a") return archive(args[1], std::stoi(args[2]), args[3]);
+  if (args.size() == 4 && args[0] == "a") return archive(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == "l") return list(args[1]);
   if (args.size() == 2 && args[0] == "t") return test(args[1]);
   if (args.size() == 3 && args[0] == "x") return extract(args[1], args[2]);

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Archives written by our writer with -lh<method>- are listed, tested and
 # extracted byte for byte by lhasa, 7zz and bsdtar.
-#   ours-read-by-others.sh <lzh-driver> <5|6|7>
+#   ours-read-by-others.sh <lzh-driver> <5|6|7> [effort 1-9]
 set -euo pipefail
 driver=$1
 method=$2
+effort=${3:+e$3}
 source "$(dirname "$0")/interop-checks.sh"
 # lhasa exits 0 even when it drops a member, so its output is checked:
 # every file must be reported "Tested" and nothing may mention an error.
@@ -19,9 +20,9 @@ uses_method() { lhasa v "$1" | grep -q -- "-lh$method-"; }
 "$driver" fixture src
 "$driver" fixture-ja ja
 "$driver" fixture-any any
-"$driver" a src.lzh "$method" src
-"$driver" a ja.lzh "$method" ja
-"$driver" a any.lzh "$method" any
+"$driver" a src.lzh "$method$effort" src
+"$driver" a ja.lzh "$method$effort" ja
+"$driver" a any.lzh "$method$effort" any
 src_files=$(find src -type f | wc -l)
 ja_files=$(find ja -type f | wc -l)
 any_files=$(find any -type f | wc -l)
