@@ -21,6 +21,8 @@ const QChar kBackslash = QLatin1Char('\\');
 // Long enough to take a burst of changes (a program making a tree) in one
 // re-read, short enough that a new folder shows at once.
 constexpr int kRelistDelayMs = 150;
+// When the system will not watch one more folder (its watches are used up).
+constexpr int kPollIntervalMs = 1000;
 const QString kIndentUnit = QStringLiteral("  ");  // one level of the tree
 
 bool hasDriveLetter(const QString& s) {
@@ -132,6 +134,8 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     if (!relist_.isActive()) relist_.start();
   });
   connect(&relist_, &QTimer::timeout, this, &FolderList::refresh);
+  poll_.setInterval(kPollIntervalMs);
+  connect(&poll_, &QTimer::timeout, this, &FolderList::refresh);
 }
 
 bool FolderList::setPath(const QString& folder) {
@@ -212,9 +216,11 @@ void FolderList::watchShownFolder() {
     while (!QFileInfo(target).isDir() && target != QLatin1String("/")) target = QFileInfo(target).path();
   }
   const QStringList watched = watcher_.directories();
-  if (watched == QStringList{target}) return;
+  if (!watched.isEmpty() && watched == QStringList{target}) return;
   if (!watched.isEmpty()) watcher_.removePaths(watched);
-  if (!target.isEmpty()) watcher_.addPath(target);
+  const bool watching = !target.isEmpty() && watcher_.addPath(target);
+  if (watching) poll_.stop();
+  else if (!poll_.isActive()) poll_.start();
 }
 
 QString FolderList::list(int index) const {

@@ -76,6 +76,7 @@ class FolderList : public QListWidget {
   std::vector<QString> subFolders_;  // full paths, sorted
   QFileSystemWatcher watcher_;       // the folder shown, or its nearest existing ancestor
   QTimer relist_;                    // gathers a burst of changes into one re-read
+  QTimer poll_;                      // re-reads now and then when nothing can be watched
 };
 
 // The path in the form the folder list shows it: drive letter upper case,
