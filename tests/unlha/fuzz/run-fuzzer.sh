@@ -1,11 +1,15 @@
 #!/bin/bash
 # Builds the reader's fuzz target with clang (the main build uses g++) and
 # runs it for a while over a copy of the seed corpus.
-#   run-fuzzer.sh <source root> <build folder> <seconds> [clang++]
+#   run-fuzzer.sh <source root> <build folder> <seconds> [clang++ [include folders]]
+# The include folders are separated by ':' (by default the source root).
 set -euo pipefail
 src=$1
 seconds=$3
 clangxx=${4:-clang++}
+includes=()
+IFS=: read -r -a folders <<< "${5:-$src}"
+for folder in "${folders[@]}"; do includes+=(-I"$folder"); done
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 fuzzer="$out/lzh_reader_fuzzer"
@@ -20,7 +24,7 @@ if [[ -x "$fuzzer" ]]; then
   done
 fi
 if (( rebuild )); then
-  "$clangxx" -std=c++20 -O1 -g -pthread -I"$src" \
+  "$clangxx" -std=c++20 -O1 -g -pthread "${includes[@]}" \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
     "${sources[@]}" -o "$fuzzer.new"
