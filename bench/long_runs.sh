@@ -7,9 +7,9 @@
 #   bench/long_runs.sh [--build DIR] [--size-mb N] [--runs N]
 #
 # Needs a build with the lh_bench target (cmake --build DIR --target lh_bench).
-set -euo pipefail
-
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/bench-checks.sh"
+need_tools bc bc truncate coreutils
 build="$here/../build"
 size_mb=300
 runs=3
@@ -30,12 +30,14 @@ zeros="$work/zeros.bin"
 truncate -s "${size_mb}M" "$zeros"  # sparse: reading it costs no disk
 
 best_time() {  # level -> best wall time in seconds; the packed size goes to $work/packed.<level>
-  local level=$1 best="" t0 t1 t packed
+  local level=$1 best="" t0 t1 t packed line
   for _ in $(seq "$runs"); do
     t0=$(date +%s.%N)
-    read -r _ _ packed _ < <("$bench" stream "$level" "$zeros")
+    line=$("$bench" stream "$level" "$zeros")
     t1=$(date +%s.%N)
+    read -r _ _ packed _ <<< "$line"
     t=$(echo "$t1 - $t0" | bc -l)
+    measured "-lh$level- on zeros (lh_bench said '$line')" "$packed" "$t"
     if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
   done
   echo "$packed" > "$work/packed.$level"
