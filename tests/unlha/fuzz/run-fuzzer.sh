@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the reader's fuzz target with clang (the main build uses g++) and
-# runs it for a while over a copy of the seed corpus.
-#   run-fuzzer.sh <source root> <build folder> <seconds> [clang++]
+# runs it for a while over a copy of the seed corpus, plus seeds in the old
+# methods and odd headers that the interop driver writes when it is given.
+#   run-fuzzer.sh <source root> <build folder> <seconds> [clang++] [lzh-driver]
 set -euo pipefail
 src=$1
 seconds=$3
@@ -29,6 +30,16 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/lzh-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$src"/tests/unlha/fuzz/corpus/* "$work"/
+if [[ $# -ge 5 ]]; then
+  driver=$5
+  "$driver" fixture-old "$work/in"
+  for method in lh1 lzs lz5; do
+    "$driver" old $method 0 "$work/in/ring.bin" "$work/old-$method.lzh"
+  done
+  "$driver" fixture-odd "$work/odd"
+  for f in "$work"/odd/*.lzh; do mv "$f" "$work/odd-$(basename "$f")"; done
+  rm -rf "$work/in" "$work/odd"
+fi
 cd "$out"
 "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
   -print_final_stats=1 "$work"
