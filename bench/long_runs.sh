@@ -8,9 +8,9 @@
 #   bench/long_runs.sh [--build DIR] [--size-mb N] [--runs N]
 #
 # Needs a build with the lh_bench target (cmake --build DIR --target lh_bench).
-set -euo pipefail
-
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/bench-checks.sh"
+need_tools bc bc truncate coreutils /usr/bin/time time
 build="$here/../build"
 size_mb=300
 runs=5
@@ -38,6 +38,7 @@ best_time() {  # level -> best CPU seconds; the packed size goes to $work/packed
     if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
   done
   read -r _ _ packed _ < "$work/out"
+  measured "-lh$level- on zeros (lh_bench said '$(cat "$work/out")')" "$packed" "$best"
   echo "$packed" > "$work/packed.$level"
   printf '%.3f' "$best"
 }
