@@ -9,8 +9,9 @@
 #   bench/long_runs.sh [--build DIR] [--size-mb N] [--runs N]
 #
 # Needs a build with the lh_bench target (cmake --build DIR --target lh_bench).
-here=$(cd "$(dirname "$0")" && pwd)
+here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/bench-checks.sh"
+need_tools bc bc truncate coreutils /usr/bin/time time
 build="$here/../build"
 size_mb=300
 runs=5
@@ -24,7 +25,6 @@ while [ $# -gt 0 ]; do
 done
 bench="$build/bin/lh_bench"
 [ -x "$bench" ] || { echo "no $bench: build the lh_bench target first" >&2; exit 2; }
-need_tools bc bc /usr/bin/time time
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lhruns.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -36,7 +36,7 @@ truncate -s "${size_mb}M" "$zeros"  # sparse: reading it costs no disk
 cpu_seconds() {
   /usr/bin/time -f '%U %S' -o "$work/time" "$bench" stream "$1" "$zeros" "$2" > "$work/out"
   read -r _ _ packed _ < "$work/out"
-  measured "-lh$1- effort $2" "$packed"
+  measured "-lh$1- effort $2 on zeros (lh_bench said '$(cat "$work/out")')" "$packed"
   echo "$packed" > "$work/packed"
   awk '{ print $1 + $2 }' "$work/time"
 }
@@ -60,7 +60,8 @@ printf '%-6s %-8s %9s %9s %12s %8s %s\n' method effort "CPU s" "-lh5- s" "packed
 status=0
 for level in 6 7; do
   for effort in 0 8 9 6 7; do
-    read -r t5 t < <(best_pair "$level" "$effort")
+    pair=$(best_pair "$level" "$effort")
+    read -r t5 t <<< "$pair"
     ratio=$(echo "$t / $t5" | bc -l)
     result="reference"
     if [ "$effort" -eq 0 ] || [ "$effort" -ge 8 ]; then
