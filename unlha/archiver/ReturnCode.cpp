@@ -27,6 +27,7 @@ const char* returnCodeName(int code) {
     case kBadSwitch: return "bad switch";
     case kUnsafeName: return "unsafe member name";
     case kInternal: return "internal error";
+    case kStoppedOnRequest: return "stopped on request";
     default: return "unknown error";
   }
 }

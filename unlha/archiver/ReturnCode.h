@@ -33,6 +33,7 @@ enum ReturnCode : int {
   kBadSwitch = 0x8040,         // unknown or malformed switch
   kUnsafeName = 0x8041,        // a member name that would leave the target folder
   kInternal = 0x8042,          // an unexpected failure inside the library
+  kStoppedOnRequest = 0x8045,  // the progress callback asked the run to stop
 };
 
 // A short English name for the code ("disk full"), for reports and the tool.
