@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "cli/ProgressLine.h"
 #include "engine/BatchRun.h"
 #include "engine/PathUtils.h"
 #include "engine/RunLog.h"
@@ -61,7 +62,7 @@ std::string startupOutputFolder(const Settings& settings) {
 }  // namespace
 
 int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<bool()>& cancelRequested) {
+                      const std::function<bool()>& cancelRequested, std::ostream* progress) {
   basRavolk module;
   auto& drives = platform::DriveMap::instance();
   platform::IniSettingsStore store;
@@ -124,6 +125,21 @@ int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::o
   log.setListener(&logLines);
   BatchCallbacks callbacks;
   callbacks.cancelRequested = [&](std::size_t) { return cancelRequested && cancelRequested(); };
+  std::optional<ProgressLine> progressLine;
+  if (progress) {
+    progressLine.emplace(*progress);
+    // The line is blanked as soon as the call returns, before the folder's
+    // result reaches the log.
+    callbacks.library.runCall = [&](const std::function<int()>& call) {
+      const int code = call();
+      progressLine->clear();
+      return code;
+    };
+    callbacks.library.progress = [&](const std::string& member, uint64_t done, uint64_t toDo) {
+      progressLine->show(member, done, toDo);
+      return false;
+    };
+  }
   const BatchResult result = Batch_Run(folders, outputFolder, module, log, messages, callbacks);
 
   for (const std::string& folder : result.remaining) {
