@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/DriveMap.h"
@@ -134,8 +137,53 @@ bool FolderList::setPath(const QString& folder) {
   subFolders_.clear();
   for (const QString& name : names) subFolders_.push_back(join(path_, name));
   rebuild();
+  watchFolder();
   emit changed();
   return true;
+}
+
+void FolderList::setFollowsDisk(bool follow) {
+  if (!follow) {
+    delete watcher_;
+    watcher_ = nullptr;
+    return;
+  }
+  if (watcher_) return;
+  watcher_ = new QFileSystemWatcher(this);
+  settle_ = new QTimer(this);
+  settle_->setSingleShot(true);
+  settle_->setInterval(150);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_, qOverload<>(&QTimer::start));
+  connect(settle_, &QTimer::timeout, this, &FolderList::followDiskChange);
+  watchFolder();
+}
+
+void FolderList::watchFolder() {
+  if (!watcher_) return;
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  const auto host = DriveMap::instance().toHost(path_.toStdString());
+  if (host) watcher_->addPath(QString::fromStdString(*host));
+}
+
+void FolderList::followDiskChange() {
+  watchFolder();  // a folder made again under the same name is a new one to watch
+  if (path_.isEmpty()) return;
+  bool readable = false;
+  std::vector<QString> now;
+  for (const QString& name : readSubFolderNames(path_, &readable)) now.push_back(join(path_, name));
+  if (now == subFolders_) return;  // files came or went, no folder
+  const QString highlighted = list(listIndex());
+  const int scrolled = verticalScrollBar()->value();
+  subFolders_ = std::move(now);
+  rebuild();
+  for (int i = topIndex(); i < listCount(); ++i) {
+    if (list(i) == highlighted) {
+      setListIndex(i);
+      break;
+    }
+  }
+  verticalScrollBar()->setValue(scrolled);
+  emit subFoldersChanged();
 }
 
 void FolderList::refresh() {

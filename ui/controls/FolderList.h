@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+class QFileSystemWatcher;
+class QTimer;
+
 namespace ravolk::ui {
 
 class FolderList : public QListWidget {
@@ -36,6 +39,11 @@ class FolderList : public QListWidget {
   // Re-reads the folder's sub-folders from disk.
   void refresh();
 
+  // Follows the disk: a sub-folder made or removed by another program shows
+  // within a moment, with the highlighted entry and the scroll position kept;
+  // subFoldersChanged() then tells the window.
+  void setFollowsDisk(bool follow);
+
   int listCount() const { return static_cast<int>(subFolders_.size()); }
   // Path of entry `index` (-ancestors .. listCount() - 1); empty when out of range.
   QString list(int index) const;
@@ -48,6 +56,9 @@ class FolderList : public QListWidget {
 
  signals:
   void changed();
+  // The sub-folders were read again after a change on the disk (the folder
+  // itself is the same).
+  void subFoldersChanged();
   // Enter (13) and Backspace (8); other keys keep the list's own behaviour.
   void keyPressed(int keyAscii);
 
@@ -56,11 +67,15 @@ class FolderList : public QListWidget {
 
  private:
   void rebuild();
+  void watchFolder();
+  void followDiskChange();
   static std::vector<QString> readSubFolderNames(const QString& windowsPath, bool* ok);
 
   QString path_;
   std::vector<QString> ancestors_;   // root first, the folder's parent last
   std::vector<QString> subFolders_;  // full paths, sorted
+  QFileSystemWatcher* watcher_ = nullptr;  // while following the disk
+  QTimer* settle_ = nullptr;               // one re-read for a burst of changes
 };
 
 // The path in the form the folder list shows it: drive letter upper case,

@@ -222,6 +222,11 @@ void frmMain::connectHandlers() {
   connect(dlbDriveIn, &DriveList::keyPressed, this, &frmMain::dlbDriveIn_KeyPress);
   connect(dlbDriveOut, &DriveList::keyPressed, this, &frmMain::dlbDriveOut_KeyPress);
   connect(dlbDirIn, &FolderList::keyPressed, this, &frmMain::dlbDirIn_KeyPress);
+  // Both panes follow the disk; the sub-folder list keeps the user's selection.
+  dlbDirIn->setFollowsDisk(true);
+  dlbDirOut->setFollowsDisk(true);
+  connect(dlbDirIn, &FolderList::subFoldersChanged, this, &frmMain::followSubFolders);
+  enableFolderDrops();
   connect(dlbDirOut, &FolderList::keyPressed, this, &frmMain::dlbDirOut_KeyPress);
 
   connect(btnOneAdd, &QAbstractButton::clicked, this, &frmMain::btnOneAdd_Click);
@@ -283,6 +288,7 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (folderDropEvent(watched, event)) return true;
   if (watched == centralWidget() && event->type() == QEvent::Resize) {
     Form_Resize();
     return false;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/RunLog.h"
 #include "engine/basRavolk.h"
@@ -162,6 +163,13 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   void placeAtDesign();
   void connectHandlers();
   void addSubFolders(bool selectedOnly);
+  // The add buttons' rules: at most kBatchListLimit entries, no duplicates.
+  void addToBatchList(const std::vector<std::string>& folders);
+  // Folders dragged from a file manager onto the batch list or the output
+  // pane; true when the event was one of those.
+  bool folderDropEvent(QObject* watched, QEvent* event);
+  void followSubFolders();
+  void enableFolderDrops();
   void rebuildSubFolderList();
   void followDrive(DriveList* drive, FolderList* folder);
   void showOutputPath();

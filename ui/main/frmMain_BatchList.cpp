@@ -22,12 +22,22 @@ void frmMain::addSubFolders(bool selectedOnly) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString base = dlbDirIn->path();
   if (!base.endsWith(QLatin1Char('\\'))) base += QLatin1Char('\\');
+  std::vector<std::string> folders;
   const int n = lstDirIn->count();
   for (int i = 0; i < n; ++i) {
     QListWidgetItem* item = lstDirIn->item(i);
     if (selectedOnly && !item->isSelected()) continue;
     const std::string folder = Path_Long((base + item->text()).toStdString());
-    if (folder.empty()) continue;  // gone meanwhile
+    if (!folder.empty()) folders.push_back(folder);  // else gone meanwhile
+  }
+  addToBatchList(folders);
+  lstDirIn->clearSelection();
+  Button_Check();
+  QApplication::restoreOverrideCursor();
+}
+
+void frmMain::addToBatchList(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
     // The limit comes first: a full list stops even for a folder it holds.
     if (ltbDirListIn->count() >= kBatchListLimit) {
       showMessage(this, QStringLiteral("連続で実行できるファイル数は最大１０００までです。"));
@@ -35,9 +45,6 @@ void frmMain::addSubFolders(bool selectedOnly) {
     }
     DirList_Add(QString::fromStdString(folder));
   }
-  lstDirIn->clearSelection();
-  Button_Check();
-  QApplication::restoreOverrideCursor();
 }
 
 void frmMain::DirList_Add(const QString& folder) {
