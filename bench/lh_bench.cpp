@@ -1,7 +1,11 @@
 // Measures the codec: compressed size and single-thread speed of a file,
 // or streams a file through the encoder (for peak-memory measurements).
 //
-//   lh_bench speed LEVEL FILE        size, encode and decode MB/s, checked
+//   lh_bench speed LEVEL FILE [EFFORT] [store]
+//                                    size, encode and decode MB/s, checked;
+//                                    with "store", data that does not shrink
+//                                    is given up on and stored, as the
+//                                    archiver does (size and time include it)
 //   lh_bench stream LEVEL FILE       encode from disk into a counting sink
 //   lh_bench encode LEVEL IN OUT     write the raw compressed stream
 //   lh_bench decode LEVEL IN SIZE OUT
@@ -93,9 +97,13 @@ double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-int speed(int level, const char* path) {
+int speed(int level, const char* path, int effort, bool store) {
   const std::vector<uint8_t> data = readFile(path);
   const LhMethod m = lhMethod(level);
+  EncodeOptions options;
+  options.effort = effort;
+  options.giveUpIfNotShrinking = store;
+  if (store) options.limit = data.size() - 1;
   MemorySink packed;
   EncodeResult e;
   // Repeat small inputs so that the timing is not noise.
@@ -105,8 +113,20 @@ int speed(int level, const char* path) {
     packed.bytes.clear();
     MemorySource in(data);
     const auto t0 = std::chrono::steady_clock::now();
-    e = lhEncode(m, in, packed);
+    e = lhEncode(m, in, packed, options);
+    if (store && e.overLimit) {
+      // What the archiver then does: read the data again, with its CRC.
+      packed.bytes.clear();
+      e.crc = crc16(0, data.data(), data.size());
+      packed.write(data.data(), data.size());
+      e.packedSize = data.size();
+    }
     encodeTime = std::min(encodeTime, seconds(t0));
+  }
+  if (store && e.overLimit) {
+    std::printf("%d %zu %llu %.2f stored\n", level, data.size(),
+                static_cast<unsigned long long>(e.packedSize), data.size() / 1e6 / encodeTime);
+    return 0;
   }
   if (!e.ok) {
     std::fprintf(stderr, "encoding failed\n");
@@ -177,13 +197,16 @@ int decodeFile(int level, const char* inPath, uint64_t size, const char* outPath
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 4 && std::strcmp(argv[1], "speed") == 0) return speed(std::atoi(argv[2]), argv[3]);
+  if (argc >= 4 && std::strcmp(argv[1], "speed") == 0)
+    return speed(std::atoi(argv[2]), argv[3], argc >= 5 ? std::atoi(argv[4]) : 0,
+                 argc >= 6 && std::strcmp(argv[5], "store") == 0);
   if (argc >= 4 && std::strcmp(argv[1], "stream") == 0) return stream(std::atoi(argv[2]), argv[3]);
   if (argc >= 5 && std::strcmp(argv[1], "encode") == 0) return encodeFile(std::atoi(argv[2]), argv[3], argv[4]);
   if (argc >= 6 && std::strcmp(argv[1], "decode") == 0)
     return decodeFile(std::atoi(argv[2]), argv[3], std::strtoull(argv[4], nullptr, 10), argv[5]);
   std::fprintf(stderr,
-               "usage: lh_bench speed|stream LEVEL FILE\n"
+               "usage: lh_bench speed LEVEL FILE [EFFORT] [store]\n"
+               "       lh_bench stream LEVEL FILE\n"
                "       lh_bench encode LEVEL IN OUT\n"
                "       lh_bench decode LEVEL IN SIZE OUT\n");
   return 2;

@@ -1,6 +1,19 @@
 #include "cli/BatchArguments.h"
 
+#include <cstdlib>
+
 namespace ravolk {
+namespace {
+
+// A whole number from 1 to 4096, or 0.
+unsigned jobCount(const std::string& text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  const unsigned n = static_cast<unsigned>(std::atoi(text.c_str()));
+  return n <= 4096 ? n : 0;
+}
+
+}  // namespace
 
 BatchArguments BatchArguments_Parse(const std::vector<std::string>& arguments) {
   BatchArguments parsed;
@@ -13,6 +26,8 @@ BatchArguments BatchArguments_Parse(const std::vector<std::string>& arguments) {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
       parsed.help = true;
+    } else if (argument == "--version") {
+      parsed.version = true;
     } else if (argument == "--out" || argument == "-o") {
       if (i + 1 >= arguments.size()) {
         parsed.error = "option " + argument + " needs a folder";
@@ -21,6 +36,20 @@ BatchArguments BatchArguments_Parse(const std::vector<std::string>& arguments) {
       parsed.outFolder = arguments[++i];
     } else if (argument.rfind("--out=", 0) == 0) {
       parsed.outFolder = argument.substr(6);
+    } else if (argument == "--jobs" || argument == "-j" || argument.rfind("--jobs=", 0) == 0) {
+      const bool joined = argument.size() > 6 && argument[6] == '=';
+      if (!joined && i + 1 >= arguments.size()) {
+        parsed.error = "option " + argument + " needs a number";
+        return parsed;
+      }
+      const std::string value = joined ? argument.substr(7) : arguments[++i];
+      parsed.jobs = jobCount(value);
+      if (parsed.jobs == 0) {
+        parsed.error = "--jobs needs a number from 1 to 4096, not \"" + value + "\"";
+        return parsed;
+      }
+    } else if (argument == "--one-folder") {
+      parsed.oneFolder = true;
     } else {
       parsed.error = "unknown option " + argument;
       return parsed;
@@ -31,7 +60,7 @@ BatchArguments BatchArguments_Parse(const std::vector<std::string>& arguments) {
 }
 
 std::string BatchArguments_Usage() {
-  return R"(Usage: ravolk-batch [--out FOLDER] ARG...
+  return R"(Usage: ravolk-batch [--out FOLDER] [--jobs N] ARG...
 
 Archives every folder into one LZH archive named after it (C:\DATA\Photos 97
 gives PHOTOS 97.LZH), in the output folder, with the options of Ravolk's
@@ -48,12 +77,18 @@ Options:
   -o, --out FOLDER  output folder; without it the job file's folder, else the
                     folder the window would open (default output folder or
                     the last one used), else the current folder
+  -j, --jobs N      archive up to N folders at once (default 1: one after the
+                    other); the run log still comes folder by folder in the
+                    order of the list, and the archives are the same
   -h, --help        this text
+  --version         the program's version
   --                every later argument is an ARG
 
 The run log goes to stdout, one line per line as the run goes on; messages
 (folders refused by the checks, a busy library) go to stderr. Ctrl-C stops the
-run before the next folder (a second Ctrl-C ends the program at once).
+run before the next folder (a second Ctrl-C ends the program at once); with
+--jobs, the folders being archived are finished first. No room or a read-only
+destination stops the run the same way.
 
 Exit status:
   0   every folder was archived
@@ -65,8 +100,9 @@ Exit status:
 
 Drives: paths are Windows paths over a drive map. By default C: is the host
 root "/". RAVOLK_DRIVES overrides the map, e.g. "C=/;D=/media/usb". The
-archiver library libunlha32.so is looked for in the program's own folder, or
-in RAVOLK_SYSTEM_DIR when that is set.
+archiver library libunlha32.so is looked for where it is installed (beside the
+program in a build tree), or in RAVOLK_SYSTEM_DIR when that is set.
+See also: ravolk(1), unlha(1).
 )";
 }
 

@@ -1,12 +1,18 @@
 #include "cli/BatchFrontEnd.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "cli/BatchJobs.h"
 #include "cli/ProgressLine.h"
 #include "engine/BatchRun.h"
+#include "engine/FolderPack.h"
 #include "engine/PathUtils.h"
 #include "engine/RunLog.h"
 #include "engine/basRavolk.h"
@@ -59,18 +65,51 @@ std::string startupOutputFolder(const Settings& settings) {
   return platform::DriveMap::instance().currentDirectory();
 }
 
+std::string hostWorkingFolder() {
+  char path[4096];
+  return getcwd(path, sizeof path) ? std::string(path) : std::string();
+}
+
+// This program's own file, for the children of --jobs.
+std::string ownProgram() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+// A child of --jobs: the one folder, given as its parent resolved it.
+int packOneFolder(const BatchArguments& arguments, basRavolk& module, std::ostream& out,
+                  std::ostream& err) {
+  if (arguments.tokens.size() != 1 || !arguments.outFolder) {
+    err << "ravolk-batch: --one-folder needs --out and one folder" << std::endl;
+    return kExitUsage;
+  }
+  module.Archiver.Dll_Check();
+  StreamMessages messages(err);
+  StreamLog logLines(out);
+  RunLog log;
+  log.setListener(&logLines);
+  switch (Folder_Pack(arguments.tokens[0], *arguments.outFolder, module, log, messages)) {
+    case kPackDone: return kOneFolderArchived;
+    case kPackStop: return kOneFolderStop;
+    default: return kOneFolderFailed;
+  }
+}
+
 }  // namespace
 
 int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::ostream& err,
                       const std::function<bool()>& cancelRequested, std::ostream* progress) {
   basRavolk module;
+  const std::string startFolder = hostWorkingFolder();  // the arguments may change it
   auto& drives = platform::DriveMap::instance();
   platform::IniSettingsStore store;
   if (const std::string problem = Setting_Load(store, module.Settings, drives.currentDirectory());
-      !problem.empty()) {
+      !problem.empty() && !arguments.oneFolder) {
     err << "ravolk-batch: the settings file cannot be read as text (" << problem
         << "); using the default settings and leaving the file as it is" << std::endl;
   }
+  if (arguments.oneFolder) return packOneFolder(arguments, module, out, err);
 
   // Arguments one by one, by the rules of the program's own command line.
   std::vector<std::string> folders;
@@ -123,24 +162,36 @@ int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::o
   StreamLog logLines(out);
   RunLog log;
   log.setListener(&logLines);
-  BatchCallbacks callbacks;
-  callbacks.cancelRequested = [&](std::size_t) { return cancelRequested && cancelRequested(); };
-  std::optional<ProgressLine> progressLine;
-  if (progress) {
-    progressLine.emplace(*progress);
-    // The line is blanked as soon as the call returns, before the folder's
-    // result reaches the log.
-    callbacks.library.runCall = [&](const std::function<int()>& call) {
-      const int code = call();
-      progressLine->clear();
-      return code;
-    };
-    callbacks.library.progress = [&](const std::string& member, uint64_t done, uint64_t toDo) {
-      progressLine->show(member, done, toDo);
-      return false;
-    };
+  BatchResult result;
+  if (arguments.jobs > 1 && folders.size() > 1) {
+    BatchJobsSetup setup;
+    setup.program = ownProgram();
+    setup.outputFolder = outputFolder;
+    setup.workingFolder = startFolder;
+    setup.jobs = arguments.jobs;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setup.threadsPerJob = std::max(1u, cores / std::min<unsigned>(arguments.jobs, cores));
+    result = BatchJobs_Run(folders, setup, log, err, cancelRequested);
+  } else {
+    BatchCallbacks callbacks;
+    callbacks.cancelRequested = [&](std::size_t) { return cancelRequested && cancelRequested(); };
+    std::optional<ProgressLine> progressLine;
+    if (progress) {
+      progressLine.emplace(*progress);
+      // The line is blanked as soon as the call returns, before the folder's
+      // result reaches the log.
+      callbacks.library.runCall = [&](const std::function<int()>& call) {
+        const int code = call();
+        progressLine->clear();
+        return code;
+      };
+      callbacks.library.progress = [&](const std::string& member, uint64_t done, uint64_t toDo) {
+        progressLine->show(member, done, toDo);
+        return false;
+      };
+    }
+    result = Batch_Run(folders, outputFolder, module, log, messages, callbacks);
   }
-  const BatchResult result = Batch_Run(folders, outputFolder, module, log, messages, callbacks);
 
   for (const std::string& folder : result.remaining) {
     err << "ravolk-batch: not archived: " << folder << std::endl;

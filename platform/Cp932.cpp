@@ -84,22 +84,23 @@ std::optional<std::string> utf8ToCp932(std::string_view utf8, std::string* unmap
   return std::nullopt;
 }
 
-std::string utf8ToCp932Replacing(std::string_view utf8) {
+std::string utf8ToCp932Replacing(std::string_view utf8, char replacement, bool* replaced) {
+  if (replaced) *replaced = false;
   if (auto whole = utf8ToCp932(utf8)) return *whole;
   Converter toCp932("CP932", "UTF-8");
   Converter back("UTF-8", "CP932");
   std::string out;
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t length = utf8SequenceLength(utf8, pos);
-    if (length == 0) {  // a byte that is no UTF-8
-      out += '?';
-      ++pos;
-      continue;
+    const std::string_view character = utf8.substr(pos, length ? length : 1);
+    const auto bytes = length ? convertWith(toCp932, character, nullptr) : std::nullopt;
+    if (bytes && convertWith(back, *bytes, nullptr) == character) {
+      out += *bytes;
+    } else {
+      out += replacement;
+      if (replaced) *replaced = true;
     }
-    const std::string_view character = utf8.substr(pos, length);
-    const auto bytes = convertWith(toCp932, character, nullptr);
-    out += bytes && convertWith(back, *bytes, nullptr) == character ? *bytes : "?";
-    pos += length;
+    pos += character.size();
   }
   return out;
 }

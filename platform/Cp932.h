@@ -14,10 +14,11 @@ namespace ravolk::platform {
 // Text that is not valid UTF-8 fails the same way, reporting the bad byte.
 std::optional<std::string> utf8ToCp932(std::string_view utf8, std::string* unmappable = nullptr);
 
-// UTF-8 -> CP932 for text that is never read back (the run log): each
-// character utf8ToCp932 refuses, and each byte that is not UTF-8, becomes
-// '?', as the system's own conversion writes it.
-std::string utf8ToCp932Replacing(std::string_view utf8);
+// UTF-8 -> CP932 whatever the text holds: each character utf8ToCp932
+// refuses, and each byte that is not UTF-8, becomes `replacement`; *replaced
+// (if given) says whether any did. The run log uses '?', as the system's own
+// conversion writes it; archive member names use '_'.
+std::string utf8ToCp932Replacing(std::string_view utf8, char replacement = '?', bool* replaced = nullptr);
 
 // CP932 -> UTF-8. Empty on a byte sequence that is not valid CP932.
 std::optional<std::string> cp932ToUtf8(std::string_view cp932);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/DriveMap.h"
+#include "platform/InstallLayout.h"
 
 namespace ravolk::platform {
 
@@ -39,13 +40,10 @@ std::string systemDirectoryHost() {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
   }
-  std::string exe(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= exe.size()) return {};
-  exe.resize(static_cast<std::size_t>(length));
-  const auto slash = exe.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : exe.substr(0, slash);
+  const std::string installed = findInstalledPart(InstalledPart::ArchiverLibrary, kArchiverLibraryFile);
+  // Without the library anywhere, the program's folder stands as the system
+  // folder, where the check then finds nothing.
+  return installed.empty() ? programDirectory() : installed;
 }
 
 bool isDirectory(const std::string& windowsPath) {

@@ -22,7 +22,9 @@ struct DiskSpace {
 std::optional<DiskSpace> diskSpace(char driveLetter);
 
 // In place of GetSystemDirectoryA: the host folder where the archiver
-// library is installed (the program's own folder), or RAVOLK_SYSTEM_DIR.
+// library is installed, or RAVOLK_SYSTEM_DIR. That is the program's own folder
+// in a build tree, <libdir>/ravolk once installed; the program's folder when
+// the library is nowhere.
 std::string systemDirectoryHost();
 
 // These take any path DriveMap::resolve() accepts, host paths included.

@@ -114,6 +114,36 @@ std::string encodeUtf8(std::u32string_view text) {
   return out;
 }
 
+std::optional<std::u16string> utf8ToUtf16(std::string_view utf8) {
+  if (!isValidUtf8(utf8)) return std::nullopt;
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (char32_t c : decodeUtf8(utf8)) {
+    if (c < 0x10000) {
+      out += static_cast<char16_t>(c);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> utf16ToUtf8(std::u16string_view utf16) {
+  std::u32string points;
+  points.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char32_t c = utf16[i];
+    if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= utf16.size() || utf16[i + 1] < 0xDC00 || utf16[i + 1] > 0xDFFF) return std::nullopt;
+      c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+    }
+    points.push_back(c);
+  }
+  return encodeUtf8(points);
+}
+
 char32_t foldCase(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
   return mapWithinAsciiSide(c, towlower_l);

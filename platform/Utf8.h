@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ bool isValidUtf8(std::string_view text);
 // that byte, so any byte string survives the round trip.
 std::u32string decodeUtf8(std::string_view text);
 std::string encodeUtf8(std::u32string_view text);
+
+// UTF-8 <-> UTF-16 (characters beyond U+FFFF as surrogate pairs). Both
+// return nothing for text that is not well formed (a lone surrogate, say).
+std::optional<std::u16string> utf8ToUtf16(std::string_view utf8);
+std::optional<std::string> utf16ToUtf8(std::u16string_view utf16);
 
 // The character as case-insensitive comparisons see it.
 char32_t foldCase(char32_t c);

@@ -9,6 +9,7 @@
 
 #include "platform/DriveMap.h"
 #include "tests/support/TempDrives.h"
+#include "tests/support/Unprivileged.h"
 
 namespace ravolk {
 namespace {
@@ -137,12 +138,17 @@ TEST_F(CommandLineTest, FileExistNeedsAReadableFile) {
 }
 
 TEST_F(CommandLineTest, UnreadableJobFileIsPassedOver) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
   ASSERT_EQ(::chmod(drives.hostPath("C:\\JOBS\\x.rvk").c_str(), 0), 0);
-  EXPECT_FALSE(File_Exist("C:\\JOBS\\x.rvk"));
-  Folders list;
-  std::string jobFile;
-  EXPECT_TRUE(Command_Read("C:\\JOBS\\x.rvk", list, jobFile)) << "an unreadable job file is passed over";
+  test::runWithoutRoot(drives.folder(), [] {
+    EXPECT_FALSE(File_Exist("C:\\JOBS\\x.rvk"));
+    EXPECT_TRUE(File_Exist("C:\\JOBS\\Second.RVK"));
+    Folders list;
+    std::string jobFile;
+    EXPECT_TRUE(Command_Read("C:\\JOBS\\x.rvk C:\\A", list, jobFile))
+        << "an unreadable job file is passed over";
+    EXPECT_EQ(list, Folders{"C:\\A"});
+    EXPECT_EQ(jobFile, "");
+  });
 }
 
 TEST_F(CommandLineTest, JoinedArgumentsReadBackAsTheSameFolders) {

@@ -40,5 +40,12 @@ TEST(BatchArguments, OptionsAndTokens) {
   }
 }
 
+TEST(BatchArguments, VersionIsAnOptionAnywhere) {
+  EXPECT_TRUE(BatchArguments_Parse({"--version"}).version);
+  EXPECT_TRUE(BatchArguments_Parse({"C:\\A", "--version"}).version);
+  EXPECT_FALSE(BatchArguments_Parse({"--", "--version"}).version);
+  EXPECT_FALSE(BatchArguments_Parse({"C:\\A"}).version);
+}
+
 }  // namespace
 }  // namespace ravolk

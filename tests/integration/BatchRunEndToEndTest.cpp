@@ -106,4 +106,32 @@ TEST(BatchRunEndToEnd, TwentyFoldersGiveTwentyCleanArchivesAndTheRunLog) {
   EXPECT_EQ(readHostFile(d + "/ARC/FOLDER 07.LZH"), before);
 }
 
+TEST(BatchRunEndToEnd, AFolderWithNamesCp932CannotHoldIsArchived) {
+  TempDir dir;
+  const std::string c = dir.file("c"), d = dir.file("d");
+  makeHostFolders(c + "/TEMP");
+  makeHostFolders(d + "/ARC");
+  makeHostFolders(dir.file("config"));
+  writeHostFile(c + "/DATA/Docs/Café.txt", "café\n");
+  writeHostFile(c + "/DATA/Docs/Größe/Straße.dat", "street\n");
+
+  const std::string env = "cd '" + c + "/TEMP' && RAVOLK_DRIVES='C=" + c + ";D=" + d +
+                          "' XDG_CONFIG_HOME='" + dir.file("config") +
+                          "' RAVOLK_SYSTEM_DIR='" UNLHA_LIBRARY_DIR "' ";
+  std::string output;
+  ASSERT_EQ(runShell(env + "'" RAVOLK_BATCH "' --out 'D:\\ARC' 'C:\\DATA\\Docs'", output), 0) << output;
+  EXPECT_EQ(linesOf(output), (std::vector<std::string>{"[ C:\\DATA\\Docs ]", "　圧縮中です",
+                                                      "　圧縮正常終了しました", "全て終了しました"}))
+      << output;
+
+  const std::string archive = d + "/ARC/DOCS.LZH";
+  std::string report;
+  EXPECT_EQ(runShell("lhasa t '" + archive + "'", report), 0) << report;
+  EXPECT_NE(report.find("Caf_.txt"), std::string::npos) << report;
+  // libarchive reads the exact names from the UTF-16 headers.
+  EXPECT_EQ(runShell("LC_ALL=C.UTF-8 bsdtar -tf '" + archive + "'", report), 0) << report;
+  EXPECT_NE(report.find("Café.txt"), std::string::npos) << report;
+  EXPECT_NE(report.find("Größe/Straße.dat"), std::string::npos) << report;
+}
+
 }  // namespace

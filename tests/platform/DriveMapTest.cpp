@@ -7,11 +7,13 @@
 #include <filesystem>
 
 #include "tests/support/TempDrives.h"
+#include "tests/support/Unprivileged.h"
 
 namespace ravolk::platform {
 namespace {
 
 using test::TempDrives;
+using test::runWithoutRoot;
 
 std::string cwd() { return std::filesystem::current_path().string(); }
 
@@ -89,10 +91,12 @@ TEST(DriveMap, ReadyDrivesAndNotReadyDrives) {
 }
 
 TEST(DriveMap, UnreadableRootIsNotReady) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
   TempDrives drives;
   ASSERT_EQ(::chmod(drives.root('D').c_str(), 0), 0);
-  EXPECT_FALSE(DriveMap::instance().isReady('D'));
+  runWithoutRoot(drives.folder(), [] {
+    EXPECT_FALSE(DriveMap::instance().isReady('D'));
+    EXPECT_TRUE(DriveMap::instance().isReady('C'));
+  });
   ::chmod(drives.root('D').c_str(), 0755);
 }
 

@@ -8,11 +8,13 @@
 #include <filesystem>
 
 #include "tests/support/TempDrives.h"
+#include "tests/support/Unprivileged.h"
 
 namespace ravolk::platform {
 namespace {
 
 using test::TempDrives;
+using test::runWithoutRoot;
 
 TEST(FindEntryName, ReportsTheStoredNameOfTheLastComponent) {
   TempDrives drives;
@@ -120,11 +122,14 @@ TEST(FileTests, DevicesAndPipesAreNoReadableFiles) {
 }
 
 TEST(FileTests, UnreadableFileIsNotReadable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
   TempDrives drives;
   drives.writeFile("C:\\secret.txt", "x");
+  drives.writeFile("C:\\open.txt", "x");
   ASSERT_EQ(::chmod(drives.hostPath("C:\\secret.txt").c_str(), 0), 0);
-  EXPECT_FALSE(isReadableFile("C:\\secret.txt"));
+  runWithoutRoot(drives.folder(), [] {
+    EXPECT_FALSE(isReadableFile("C:\\secret.txt"));
+    EXPECT_TRUE(isReadableFile("C:\\open.txt"));
+  });
 }
 
 TEST(MakeDirectory, CreatesOneLevel) {

@@ -18,6 +18,8 @@ class TempDrives {
   TempDrives(const TempDrives&) = delete;
   TempDrives& operator=(const TempDrives&) = delete;
 
+  // The temporary host folder that holds the drive roots.
+  const std::string& folder() const { return dir_.path(); }
   // The host folder of a drive root ('C', 'D' or 'E').
   std::string root(char letter) const;
   // "C:\A\B" -> host path, component by component as spelled (no lookup).

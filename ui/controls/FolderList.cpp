@@ -11,6 +11,7 @@
 
 #include "platform/DriveMap.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8.h"
 
 namespace ravolk::ui {
 
@@ -56,7 +57,7 @@ QString absoluteForm(const QString& folder) {
 }  // namespace
 
 // Runs of digits compare by value ("a2" before "a10"), other text without
-// letter case.
+// letter case by the program's folding rule.
 int compareFolderNames(const QString& a, const QString& b) {
   qsizetype i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
@@ -76,7 +77,8 @@ int compareFolderNames(const QString& a, const QString& b) {
       j = ej;
       continue;
     }
-    const QChar ca = a.at(i).toCaseFolded(), cb = b.at(j).toCaseFolded();
+    const char32_t ca = platform::foldCase(char32_t{a.at(i).unicode()});
+    const char32_t cb = platform::foldCase(char32_t{b.at(j).unicode()});
     if (ca != cb) return ca < cb ? -1 : 1;
     ++i;
     ++j;

@@ -2,14 +2,18 @@
 
 #include <QFontDatabase>
 #include <QWidget>
+#include <string>
+
+#include "platform/Utf8.h"
 
 namespace ravolk::ui {
 
 bool fontFaceExists(const QString& face) {
   if (face.isEmpty()) return false;
+  const std::string wanted = face.toStdString();
   const QStringList families = QFontDatabase::families();
   for (const QString& family : families) {
-    if (family.compare(face, Qt::CaseInsensitive) == 0) return true;
+    if (platform::equalsIgnoringCase(family.toStdString(), wanted)) return true;
   }
   return false;
 }

@@ -1,9 +1,9 @@
 #include "ui/dialogs/DialogSet.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include "engine/basRavolk.h"
+#include "platform/InstallLayout.h"
 #include "platform/SettingsStore.h"
 #include "ui/dialogs/HelpViewer.h"
 #include "ui/dialogs/frmAbout.h"
@@ -13,13 +13,19 @@
 
 namespace ravolk::ui {
 
+namespace {
+constexpr const char* kHelpFileName = "RAVOLK.HLP";
+}  // namespace
+
 struct DialogSet::Impl {
-  Impl(QWidget* ownerWindow, MainWindowAccess& mainWindow)
-      : owner(ownerWindow), main(mainWindow) {}
+  Impl(QWidget* ownerWindow, MainWindowAccess& mainWindow, platform::SettingsStore& settingsStore,
+       basRavolk& sharedModule)
+      : owner(ownerWindow), main(mainWindow), store(settingsStore), shared(sharedModule) {}
 
   QWidget* owner;
   MainWindowAccess& main;
-  platform::IniSettingsStore store;
+  platform::SettingsStore& store;
+  basRavolk& shared;
   QPointer<frmOption> option;
   QPointer<frmDefault> defaults;
   QPointer<frmMkdir> mkdir;
@@ -38,10 +44,13 @@ struct DialogSet::Impl {
   }
 };
 
-DialogSet::DialogSet(QWidget* owner, MainWindowAccess& main)
-    : impl_(std::make_unique<Impl>(owner, main)) {
-  impl_->helpPath =
-      (QCoreApplication::applicationDirPath() + QStringLiteral("/RAVOLK.HLP")).toStdString();
+DialogSet::DialogSet(QWidget* owner, MainWindowAccess& main, platform::SettingsStore& store,
+                     basRavolk& module)
+    : impl_(std::make_unique<Impl>(owner, main, store, module)) {
+  // Beside the program in a build tree, in <datadir>/ravolk once installed.
+  std::string folder = platform::findInstalledPart(platform::InstalledPart::DataFile, kHelpFileName);
+  if (folder.empty()) folder = platform::programDirectory();
+  impl_->helpPath = folder + "/" + kHelpFileName;
 }
 
 DialogSet::~DialogSet() {
@@ -52,7 +61,7 @@ DialogSet::~DialogSet() {
 
 void DialogSet::show(DialogId id) {
   Impl& d = *impl_;
-  basRavolk& shared = basRavolk::instance();
+  basRavolk& shared = d.shared;
   auto helpHandler = [this](int context) { showHelpTopic(context); };
   DialogWindow* window = d.loaded(id);
   if (!window) {

@@ -9,6 +9,13 @@
 
 class QWidget;
 
+namespace ravolk {
+struct basRavolk;
+namespace platform {
+class SettingsStore;
+}
+}  // namespace ravolk
+
 namespace ravolk::ui {
 
 // What the dialogs need of the main window.
@@ -24,7 +31,10 @@ enum class DialogId { Option, Default, Mkdir, About };
 
 class DialogSet {
  public:
-  DialogSet(QWidget* owner, MainWindowAccess& main);
+  // The dialogs edit `module`'s settings and keep their positions in `store`,
+  // the main window's own.
+  DialogSet(QWidget* owner, MainWindowAccess& main, platform::SettingsStore& store,
+            basRavolk& module);
   ~DialogSet();
 
   void show(DialogId id);          // load on first use, then show modally
@@ -39,7 +49,8 @@ class DialogSet {
   QWidget* dialog(DialogId id) const;
   // The help viewer once help has been shown, or null.
   QWidget* helpWindow() const;
-  // The help file on the host; by default "RAVOLK.HLP" beside the program.
+  // The help file on the host; by default "RAVOLK.HLP" where the program's
+  // data is installed (beside the program in a build tree).
   void setHelpFile(const std::string& hostPath);
 
  private:

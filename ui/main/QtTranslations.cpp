@@ -4,16 +4,23 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "platform/InstallLayout.h"
+
 namespace ravolk::ui {
 
 bool QtTranslations_Install(QCoreApplication& application) {
+  // Beside an installed program first (a moved prefix), then where Qt has them.
+  QStringList folders;
+  for (const std::string& folder :
+       platform::installedPartFolders(platform::InstalledPart::QtTranslations))
+    folders << QString::fromStdString(folder);
+  folders << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   auto* translator = new QTranslator(&application);
-  if (!translator->load(QStringLiteral("qtbase_ja"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
+  for (const QString& folder : folders)
+    if (translator->load(QStringLiteral("qtbase_ja"), folder))
+      return QCoreApplication::installTranslator(translator);
+  delete translator;
+  return false;
 }
 
 }  // namespace ravolk::ui

@@ -6,7 +6,8 @@ class QCoreApplication;
 
 namespace ravolk::ui {
 
-// Installs "qtbase_ja" from Qt's translations folder into the application;
+// Installs "qtbase_ja" into the application, from <datadir>/qt6/translations
+// beside the installed program or at its prefix, else from Qt's own folder;
 // false when it is not installed (the standard texts then stay English).
 bool QtTranslations_Install(QCoreApplication& application);
 

@@ -62,7 +62,7 @@ frmMain::frmMain(platform::SettingsStore& store, basRavolk& module, QWidget* par
   placeAtDesign();
   connectHandlers();
   runLog_.setListener(this);
-  dialogs_ = std::make_unique<DialogSet>(this, *this);
+  dialogs_ = std::make_unique<DialogSet>(this, *this, store_, module_);
 }
 
 frmMain::~frmMain() { runLog_.setListener(nullptr); }

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 
 #include "unlha/archiver/HostPath.h"
 #include "unlha/archiver/ReturnCode.h"
+#include "unlha/archiver/TempFiles.h"
 
 namespace ravolk::unlha {
 namespace {
@@ -40,21 +42,40 @@ void unregisterPending(const std::string& path) {
 
 std::string errnoText(int err) { return std::strerror(err); }
 
-// A temporary file in `folder` that only this process knows the name of.
-int makeTemp(const std::string& folder, const std::string& stem, std::string& path) {
-  std::string pattern = joinPath(folder.empty() ? "." : folder, "." + stem + ".XXXXXX");
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) {
-    path = pattern;
-    registerPending(path);
-  }
+void releaseLock(int& lockFd) {
+  if (lockFd >= 0) ::close(lockFd);
+  lockFd = -1;
+}
+
+// A locked temporary file in `folder` that only this process knows the name of.
+int makeTemp(const std::string& folder, std::string& path, int& lockFd) {
+  const int fd = createLockedTemp(folder, path, lockFd);
+  if (fd >= 0) registerPending(path);
   return fd;
 }
 
-void removeTemp(const std::string& path) {
-  if (path.empty()) return;
-  ::unlink(path.c_str());
-  unregisterPending(path);
+// Removes the file (if a path is given) and then gives up its lock.
+void removeTemp(std::string& path, int& lockFd) {
+  if (!path.empty()) {
+    ::unlink(path.c_str());
+    unregisterPending(path);
+  }
+  releaseLock(lockFd);
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is
+// no link), so that the real archive is replaced and the links stay.
+std::string followLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return path;
+    target.resize(static_cast<size_t>(n));
+    path = target[0] == '/' ? target : joinPath(parentOf(path), target);
+  }
+  return path;  // a loop: opening the archive reports it
 }
 
 bool fsyncFolder(const std::string& folder) {
@@ -91,15 +112,17 @@ void removePendingTempFiles() {
 ArchiveReplacement::~ArchiveReplacement() {
   if (!committed_) {
     sink_.reset();
-    removeTemp(tempPath_);
+    removeTemp(tempPath_, tempLock_);
   }
+  releaseLock(tempLock_);
+  releaseLock(besideLock_);
 }
 
 int ArchiveReplacement::begin(const std::string& archiveHost, const std::string& workDir,
                               std::unique_ptr<ArchiveReplacement>& out, std::string* error) {
   std::unique_ptr<ArchiveReplacement> r(new ArchiveReplacement());
-  r->archive_ = archiveHost;
-  const std::string targetDir = parentOf(archiveHost);
+  r->archive_ = followLinks(archiveHost);
+  const std::string targetDir = parentOf(r->archive_);
   const std::string targetDirShown = targetDir.empty() ? "." : targetDir;
 
   struct stat st;
@@ -116,11 +139,11 @@ int ArchiveReplacement::begin(const std::string& archiveHost, const std::string&
   const mode_t mask = ::umask(0);
   ::umask(mask);
   r->finalMode_ = 0666 & ~mask;
-  if (::stat(archiveHost.c_str(), &st) == 0) {
+  if (::stat(r->archive_.c_str(), &st) == 0) {
     // A file marked read-only is not replaced behind its owner's back, even
     // by a user (root) whom the permission bits do not stop.
     if ((st.st_mode & 0222) == 0) {
-      *error = "the archive is read-only: " + archiveHost;
+      *error = "the archive is read-only: " + r->archive_;
       return kReadOnly;
     }
     r->finalMode_ = st.st_mode & 07777;
@@ -131,7 +154,9 @@ int ArchiveReplacement::begin(const std::string& archiveHost, const std::string&
     *error = "work folder not found: " + workDir;
     return kTempFile;
   }
-  const int fd = makeTemp(folder, "unlha", r->tempPath_);
+  removeLeftoverTemps(folder);
+  if (folder != targetDir) removeLeftoverTemps(targetDir);
+  const int fd = makeTemp(folder, r->tempPath_, r->tempLock_);
   if (fd < 0) {
     const int err = errno;
     *error = "cannot create a temporary archive in " + (folder.empty() ? "." : folder) + ": " +
@@ -150,7 +175,7 @@ int ArchiveReplacement::copyBesideTarget(std::string& besidePath, std::string* e
     *error = "cannot reopen " + tempPath_ + ": " + errnoText(errno);
     return kCannotWrite;
   }
-  const int outFd = makeTemp(parentOf(archive_), "unlha", besidePath);
+  const int outFd = makeTemp(parentOf(archive_), besidePath, besideLock_);
   if (outFd < 0) {
     const int err = errno;
     ::close(in);
@@ -195,7 +220,7 @@ int ArchiveReplacement::copyBesideTarget(std::string& besidePath, std::string* e
     code = returnCodeForWriteErrno(err);
   }
   if (code != kOk) {
-    removeTemp(besidePath);
+    removeTemp(besidePath, besideLock_);
     besidePath.clear();
   }
   return code;
@@ -221,16 +246,18 @@ int ArchiveReplacement::commit(std::string* error) {
     if (::rename(beside.c_str(), archive_.c_str()) != 0) {
       const int err = errno;
       *error = "cannot replace " + archive_ + ": " + errnoText(err);
-      removeTemp(beside);
+      removeTemp(beside, besideLock_);
       return returnCodeForWriteErrno(err);
     }
     unregisterPending(beside);
-    removeTemp(tempPath_);
+    releaseLock(besideLock_);
+    removeTemp(tempPath_, tempLock_);
   } else {
     const int err = errno;
     *error = "cannot replace " + archive_ + ": " + errnoText(err);
     return returnCodeForWriteErrno(err);
   }
+  releaseLock(tempLock_);
   committed_ = true;
   fsyncFolder(targetDir);
   return kOk;

@@ -6,6 +6,13 @@
 // second temporary file beside the archive, so the final step is always a
 // rename. Until then the old archive is untouched; on failure, or when the
 // object is dropped uncommitted, the temporary files are removed.
+//
+// An archive reached through symbolic links is replaced where it lives:
+// the temporary file goes beside the real file, which keeps its mode, and
+// the links stay. (A hard-linked archive becomes a new file; its other
+// names keep the old contents.) The temporary files are locked while in
+// use, and the ones killed runs left in the folder are removed first (see
+// TempFiles.h).
 #pragma once
 
 #include <sys/types.h>
@@ -23,7 +30,7 @@ class ArchiveReplacement {
   ArchiveReplacement(const ArchiveReplacement&) = delete;
   ArchiveReplacement& operator=(const ArchiveReplacement&) = delete;
 
-  // Creates the temporary file. `workDir` empty: beside the archive.
+  // Creates the temporary file. `workDir` empty: beside the (real) archive.
   // Returns 0 or a ReturnCode, with *error saying what failed.
   static int begin(const std::string& archiveHost, const std::string& workDir,
                    std::unique_ptr<ArchiveReplacement>& out, std::string* error);
@@ -41,6 +48,7 @@ class ArchiveReplacement {
   std::string archive_;
   std::string tempPath_;
   std::unique_ptr<FileSink> sink_;
+  int tempLock_ = -1, besideLock_ = -1;  // flocks held on the two temporary files
   mode_t finalMode_ = 0644;
   bool committed_ = false;
 };

@@ -18,12 +18,6 @@ bool existsOnHost(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool isSlashSwitch(const std::string& arg) {
-  if (arg.size() < 2 || arg[0] != '/') return false;
-  if (arg.find('/', 1) != std::string::npos) return false;
-  return !existsOnHost(arg);
-}
-
 // Applies one switch argument (without its prefix) to the options.
 bool applySwitch(const std::string& body, CommandOptions& options, std::string& error) {
   if (body.empty()) {
@@ -55,6 +49,14 @@ bool applySwitch(const std::string& body, CommandOptions& options, std::string& 
     error = "unknown switch -" + body + " (use -o5, -o6 or -o7)";
     return false;
   }
+  if (first == 'e') {
+    if (body.size() == 2 && body[1] >= '1' && body[1] <= '9') {
+      options.effort = body[1] - '0';
+      return true;
+    }
+    error = "unknown switch -" + body + " (use -e1 to -e9)";
+    return false;
+  }
   // Letters that combine in one argument: -xra, -x, -+.
   for (char c : body) {
     switch (lower(c)) {
@@ -68,6 +70,20 @@ bool applySwitch(const std::string& body, CommandOptions& options, std::string& 
     }
   }
   return true;
+}
+
+// A '/' token is a switch only when it reads as one and names nothing on
+// the host: no existing file or folder, nor a new file in an existing
+// folder (so /home/ann/new.lzh stays a path while /x and /w/tmp
+// are switches).
+bool isSlashSwitch(const std::string& arg) {
+  if (arg.size() < 2 || arg[0] != '/') return false;
+  CommandOptions scratch;
+  std::string error;
+  if (!applySwitch(arg.substr(1), scratch, error)) return false;
+  if (existsOnHost(arg)) return false;
+  const size_t lastSlash = arg.rfind('/');
+  return lastSlash == 0 || !existsOnHost(arg.substr(0, lastSlash));
 }
 
 bool commandFromWord(const std::string& word, Command& command) {

@@ -5,9 +5,10 @@
 // a quoted stretch (the marks are dropped, nothing is escaped, so "-wC:\" is
 // the switch -wC:\). Switches take the prefix '-' or '/', in either case of
 // letters. When any switch uses '-', a '/' at the start of an argument is a
-// folder separator, so host paths such as /home/ann/a.lzh are plain names;
-// without '-' switches, an argument that starts with '/' is a switch unless
-// it has a second '/' or names an existing file.
+// folder separator, so host paths such as /home/ann/a.lzh are plain names.
+// Without '-' switches, an argument that starts with '/' is a switch only
+// when the rest is one of the switches and the argument is not a path: it
+// names no existing file or folder, and no new file in an existing folder.
 #pragma once
 
 #include <string>
@@ -25,6 +26,7 @@ struct CommandOptions {
   std::string workDir;       // -w<dir>, as written (empty: beside the archive)
   std::vector<std::string> excludes;  // -jx<wild>, as written
   int method = 5;            // -o5 / -o6 / -o7
+  int effort = 0;            // -e1 .. -e9 (ours); 0: the method's default
 
   std::string archive;       // as written, ".LZH" added when it had no extension
   std::string baseDir;       // "base\" argument, as written (empty when none)

@@ -1,7 +1,14 @@
 // e/x: extract members under the target folder (the base folder argument or
-// the current folder). Names that would leave it are refused, existing
-// files are left alone, and a file whose data fails its check is removed.
+// the current folder; created with its parents when missing). Names that
+// would leave it are refused, existing files are left alone, and a file
+// whose data fails its check is removed. Members left out for any of these
+// reasons are listed, and the call then ends with a failure code, after
+// extracting the rest.
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
 
 #include "unlha/archiver/ArchiveAccess.h"
 #include "unlha/archiver/Commands.h"
@@ -13,6 +20,19 @@ namespace ravolk::unlha {
 namespace {
 
 bool stopsTheRun(int code) { return code == kDiskFull || code == kReadOnly; }
+
+// Creates a missing target folder and its parents, as mkdir -p does.
+int createTargetFolder(const std::string& folder, Report& report) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0) return kOk;  // ExtractTarget judges what is there
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string prefix = folder.substr(0, slash);
+    if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+      return failWith(report, kMakeDirectory, "cannot create the folder " + prefix + ": " + std::strerror(errno));
+    }
+    if (slash == std::string::npos) return kOk;
+  }
+}
 
 }  // namespace
 
@@ -29,6 +49,7 @@ int runExtract(const CommandOptions& options, Report& report) {
     if (!mapped) return failWith(report, kMakeDirectory, "the target folder's drive is unknown: " + options.baseDir);
     targetDir = *mapped;
   }
+  if (int code = createTargetFolder(targetDir, report)) return code;
   FormatError error;
   std::unique_ptr<ExtractTarget> target = ExtractTarget::open(targetDir, &error);
   if (!target) return failWith(report, returnCodeFor(error, kMakeDirectory), error.message);
@@ -40,7 +61,12 @@ int runExtract(const CommandOptions& options, Report& report) {
   };
 
   std::vector<const Member*> folders;
-  size_t extracted = 0;
+  std::set<std::string> extractedPaths;
+  size_t extracted = 0, skipped = 0;
+  auto skip = [&](const std::string& why, const std::string& path) {
+    report.add("skipped (" + why + "): " + path);
+    ++skipped;
+  };
   for (const Member& m : existing.members) {
     if (!memberSelected(options.files, m)) continue;
     if (!m.pathDecoded) {
@@ -52,7 +78,7 @@ int runExtract(const CommandOptions& options, Report& report) {
       continue;
     }
     if (m.isSymlink) {
-      report.add("skipped (symbolic link): " + m.path);
+      skip("symbolic link", m.path);
       continue;
     }
     if (m.isDirectory) {
@@ -70,7 +96,7 @@ int runExtract(const CommandOptions& options, Report& report) {
     const std::optional<std::string> host = target->hostPathOf(m.path, &error);
     struct stat st;
     if (host && ::lstat(host->c_str(), &st) == 0) {
-      report.add("skipped (already exists): " + m.path);
+      skip(extractedPaths.count(m.path) ? "the archive holds this name twice" : "already exists", m.path);
       continue;
     }
     std::unique_ptr<ExtractedFile> file = target->createFile(m.path, false, &error);
@@ -89,6 +115,7 @@ int runExtract(const CommandOptions& options, Report& report) {
       continue;
     }
     report.add("extracted: " + m.path);
+    extractedPaths.insert(m.path);
     ++extracted;
   }
   // Folder times last: creating their contents changed them.
@@ -96,6 +123,9 @@ int runExtract(const CommandOptions& options, Report& report) {
     target->setDirectoryTime((*it)->path, (*it)->mtime);
   }
   report.add(std::to_string(extracted) + " extracted from " + archive);
+  if (skipped > 0 && result == kOk) {
+    result = failWith(report, kSkippedMembers, std::to_string(skipped) + " member(s) skipped, listed above");
+  }
   return result;
 }
 

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
-#include "platform/Cp932.h"
+#include "platform/Utf8.h"
 #include "unlha/archiver/HostPath.h"
 #include "unlha/archiver/ReturnCode.h"
 #include "unlha/archiver/Wildcard.h"
@@ -117,7 +118,7 @@ class Walker {
       const size_t before = result_.entries.size();
       if (options_.storePaths) {
         entry.kind = SourceKind::Directory;
-        if (!add(std::move(entry))) return false;
+        if (!add(std::move(entry), stored)) return false;
       }
       const bool dirAdded = result_.entries.size() == before + 1;
       // A folder named without wildcards is taken whole.
@@ -125,7 +126,7 @@ class Walker {
       if (!walkFolder(host, stored, inner, dirInfo)) return false;
       // A folder entry stays when its own name matches or it holds members.
       if (dirAdded && result_.entries.size() == before + 1 && !nameMatches) {
-        storedNames_.erase(result_.entries.back().storedPath);
+        storedIds_.erase(result_.entries.back().storedPath);
         result_.entries.pop_back();
       }
       return true;
@@ -133,7 +134,7 @@ class Walker {
     if (!wildcardMatch(pattern, name)) return true;
     if (S_ISREG(mode)) {
       entry.kind = SourceKind::File;
-      return add(std::move(entry));
+      return add(std::move(entry), stored);
     }
     if (S_ISLNK(mode)) {
       // Never followed, so a link loop cannot trap the walk.
@@ -144,16 +145,28 @@ class Walker {
     return true;
   }
 
-  bool add(SourceEntry entry) {
-    std::string unmappable;
-    if (!platform::utf8ToCp932(entry.storedPath, &unmappable)) {
-      return fail(kNameNotCp932, "file name not representable in code page 932: " + entry.hostPath +
-                                     (unmappable.empty() ? "" : " (character " + unmappable + ")"));
+  // `walkPath` is the path below the pattern's folder: the stored path with
+  // -x, and without it the path a file takes when its bare name is taken
+  // by another file, so that neither is left out.
+  bool add(SourceEntry entry, const std::string& walkPath) {
+    if (!platform::isValidUtf8(entry.storedPath)) {
+      return fail(kNameNotCp932, "file name is not valid UTF-8: " + entry.hostPath);
     }
-    if (!storedNames_.insert(entry.storedPath).second) {
-      report_.add("skipped (same name already taken): " + entry.hostPath);
-      return true;
+    const FileId id{entry.info.st_dev, entry.info.st_ino};
+    const auto taken = storedIds_.find(entry.storedPath);
+    if (taken != storedIds_.end()) {
+      if (taken->second == id) {
+        report_.add("skipped (named twice): " + entry.hostPath);
+        return true;
+      }
+      if (options_.storePaths || walkPath == entry.storedPath || storedIds_.count(walkPath)) {
+        return fail(kDuplicateName, "two files would be stored as " + entry.storedPath + ": " +
+                                        entry.hostPath);
+      }
+      report_.add("stored with its folder path (" + entry.storedPath + " is taken): " + walkPath);
+      entry.storedPath = walkPath;
     }
+    storedIds_.emplace(entry.storedPath, id);
     result_.entries.push_back(std::move(entry));
     return true;
   }
@@ -163,7 +176,8 @@ class Walker {
   Report& report_;
   CollectResult& result_;
   std::set<std::pair<dev_t, ino_t>> onPath_;
-  std::set<std::string> storedNames_;
+  using FileId = std::pair<dev_t, ino_t>;
+  std::map<std::string, FileId> storedIds_;  // stored path -> the file stored under it
 };
 
 // Stored-path prefix for the folder part of a relative file pattern:

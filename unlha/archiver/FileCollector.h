@@ -3,8 +3,10 @@
 // The walk never follows a symbolic link (links are skipped with a line in
 // the report, so a link loop cannot trap it), skips FIFOs, sockets and devices with a line
 // in the report, leaves out the files it is told to (the archive itself and
-// its temporary file), and refuses a stored name that code page 932 cannot
-// hold, naming the file.
+// its temporary file), and refuses a name that is not UTF-8, naming the
+// file. Two different files never end up under one stored name: without
+// -x the later one is stored with its folder path, otherwise (or when that
+// is taken too) the walk fails with kDuplicateName.
 #pragma once
 
 #include <sys/stat.h>

@@ -7,6 +7,8 @@
 // values 0x8005, 0x8006 and 0x801F.
 #pragma once
 
+#include <span>
+
 namespace ravolk::unlha {
 
 enum ReturnCode : int {
@@ -26,17 +28,26 @@ enum ReturnCode : int {
   kAlreadyRunning = 0x801F,    // called while another call is running
   kNotSupported = 0x8023,      // a member method this library cannot decode
   kTempFile = 0x8025,          // the temporary archive could not be made
-  kNameNotCp932 = 0x8026,      // a file name code page 932 cannot hold
+  kNameNotCp932 = 0x8026,      // a file name that cannot be stored (not UTF-8)
   kArchiveNotFound = 0x8029,   // the archive named does not exist
   kNoArchiveName = 0x802B,     // the command line names no archive
   kNoFiles = 0x8031,           // no file matched the file pattern
   kBadSwitch = 0x8040,         // unknown or malformed switch
   kUnsafeName = 0x8041,        // a member name that would leave the target folder
   kInternal = 0x8042,          // an unexpected failure inside the library
+  kSkippedMembers = 0x8043,    // extraction left out some members (the rest was extracted)
+  kDuplicateName = 0x8044,     // two different files would be stored under one name
   kStoppedOnRequest = 0x8045,  // the progress callback asked the run to stop
 };
 
 // A short English name for the code ("disk full"), for reports and the tool.
 const char* returnCodeName(int code);
+
+// Every failure code above, in increasing order (for the tool's usage text).
+std::span<const int> failureCodes();
+
+// The `unlha` tool's exit status for a code: 0 for success, else the low
+// byte, which differs between all failure codes and is never 0 or 1.
+int exitStatusFor(int code);
 
 }  // namespace ravolk::unlha

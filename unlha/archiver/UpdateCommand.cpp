@@ -40,21 +40,42 @@ bool isNewer(const SourceEntry& source, const Member& old) {
   return static_cast<int64_t>(source.info.st_mtime) > old.mtime + slack;
 }
 
-}  // namespace
+// Readers that do not know the UTF-16 name headers see another name.
+void reportReplacedName(const std::string& storedPath, Report& report) {
+  StoredName name;
+  if (!storedNameOf(storedPath, name) && name.replaced) {
+    report.add("stored as " + name.cp932Text() + " for readers without UTF-16 names: " + storedPath);
+  }
+}
 
-int runAddOrUpdate(const CommandOptions& options, Report& report) {
-  const bool update = options.command == Command::Update;
-  std::string archive;
-  if (int code = archiveHostPath(options, archive, report)) return code;
-
+// What a run will do: the archive, its old members, the files found, and
+// one item per member of the new archive in its order.
+struct UpdatePlan {
+  std::string archive;  // host path
+  std::string workDir;  // host path; empty: beside the archive
   ExistingArchive existing;
-  if (int code = openExistingArchive(archive, false, existing, report)) return code;
+  CollectResult found;
+  std::vector<std::unique_ptr<Item>> items;
+  size_t added = 0, replaced = 0, kept = 0;
+  int method = 5;  // -o5 / -o6 / -o7
+  int effort = 0;  // -e1 .. -e9, 0: the method's default
+};
 
-  std::string workDir;
+// Resolves the paths, opens the old archive, walks the files and decides
+// for each member whether it is kept, replaced or added.
+int planUpdate(const CommandOptions& options, Report& report, UpdatePlan& plan) {
+  const bool update = options.command == Command::Update;
+  plan.method = options.method;
+  plan.effort = options.effort;
+  if (int code = archiveHostPath(options, plan.archive, report)) return code;
+  const std::string& archive = plan.archive;
+
+  if (int code = openExistingArchive(archive, false, plan.existing, report)) return code;
+
   if (!options.workDir.empty()) {
     const std::optional<std::string> mapped = hostPathOf(options.workDir);
     if (!mapped) return failWith(report, kTempFile, "the work folder's drive is unknown: " + options.workDir);
-    workDir = *mapped;
+    plan.workDir = *mapped;
   }
   // The archive never goes into itself. Its temporary file cannot either:
   // it is made only after the walk.
@@ -68,15 +89,13 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
     if (!mapped) return failWith(report, kNoFiles, "the base folder's drive is unknown: " + options.baseDir);
     baseDir = *mapped;
   }
-  const CollectResult found = collectFiles(options, baseDir, leaveOut, report);
-  if (found.code != kOk) return failWith(report, found.code, found.error);
+  plan.found = collectFiles(options, baseDir, leaveOut, report);
+  if (plan.found.code != kOk) return failWith(report, plan.found.code, plan.found.error);
 
-  // Plan: old members in their order (kept or replaced), then new files.
+  // Old members in their order (kept or replaced), then new files.
   std::map<std::string, const SourceEntry*> bySource;
-  for (const SourceEntry& e : found.entries) bySource[e.storedPath] = &e;
-  std::vector<std::unique_ptr<Item>> items;
-  size_t added = 0, replaced = 0, kept = 0;
-  for (const Member& m : existing.members) {
+  for (const SourceEntry& e : plan.found.entries) bySource[e.storedPath] = &e;
+  for (const Member& m : plan.existing.members) {
     auto item = std::make_unique<Item>();
     item->old = &m;
     auto it = bySource.find(m.path);
@@ -90,34 +109,34 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
         item->source = src;
       }
     }
-    if (item->change == Change::Keep) ++kept;
-    items.push_back(std::move(item));
+    if (item->change == Change::Keep) ++plan.kept;
+    plan.items.push_back(std::move(item));
   }
-  for (const SourceEntry& e : found.entries) {
+  for (const SourceEntry& e : plan.found.entries) {
     if (!bySource.count(e.storedPath)) continue;
     auto item = std::make_unique<Item>();
     item->change = Change::Add;
     item->source = &e;
-    items.push_back(std::move(item));
+    plan.items.push_back(std::move(item));
   }
-  for (const auto& item : items) {
-    if (item->change == Change::Add) ++added;
-    if (item->change == Change::Replace) ++replaced;
+  for (const auto& item : plan.items) {
+    if (item->change == Change::Add) ++plan.added;
+    if (item->change == Change::Replace) ++plan.replaced;
   }
-  if (existing.exists && added == 0 && replaced == 0) {
-    report.add("archive is up to date: " + archive + " (" + std::to_string(kept) + " members)");
-    return kOk;
-  }
+  return kOk;
+}
 
-  std::unique_ptr<ArchiveReplacement> replacement;
-  std::string error;
-  if (int code = ArchiveReplacement::begin(archive, workDir, replacement, &error)) {
-    return failWith(report, code, error);
-  }
+// Compresses the new and changed members on the pool and writes every
+// member, in the plan's order, into the temporary archive.
+int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report& report) {
+  const std::string& archive = plan.archive;
+  auto& items = plan.items;
+  ExistingArchive& existing = plan.existing;
 
   WriterOptions writerOptions;
-  writerOptions.method = methodFor(options.method);
-  writerOptions.spoolDir = workDir.empty() ? parentOf(archive) : workDir;
+  writerOptions.method = methodFor(plan.method);
+  writerOptions.effort = plan.effort;
+  writerOptions.spoolDir = plan.workDir.empty() ? parentOf(archive) : plan.workDir;
   if (writerOptions.spoolDir.empty()) writerOptions.spoolDir = ".";
   const unsigned threads = poolThreadCount();
   // Members waiting to be written each keep up to this much in memory.
@@ -132,7 +151,7 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
   const std::unique_ptr<Progress> progress = Progress::forRegisteredCallback(bytesToDo);
   auto stopped = [&progress] { return progress && progress->stopRequested(); };
 
-  ArchiveWriter writer(replacement->sink());
+  ArchiveWriter writer(replacement.sink());
   FormatError writeError;
   int writeCode = kOk;
 
@@ -183,6 +202,7 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
       item.prepared = PreparedMember();
       if (!writeError) {
         report.add((item.change == Change::Add ? "added: " : "updated: ") + item.source->storedPath);
+        reportReplacedName(item.source->storedPath, report);
       }
     }
     return !writeError;
@@ -206,11 +226,34 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
     return failWith(report, kInternal, "the archive could not be written");
   }
   if (FormatError e = writer.finish()) return failWith(report, returnCodeFor(e, kCannotWrite), e.message);
-  if (int code = replacement->commit(&error)) return failWith(report, code, error);
-
-  report.add(std::to_string(added) + " added, " + std::to_string(replaced) + " updated, " +
-             std::to_string(kept) + " unchanged: " + archive);
   return kOk;
+}
+
+// Puts the new archive in place of the old one and says what changed.
+int commitNewArchive(const UpdatePlan& plan, ArchiveReplacement& replacement, Report& report) {
+  std::string error;
+  if (int code = replacement.commit(&error)) return failWith(report, code, error);
+  report.add(std::to_string(plan.added) + " added, " + std::to_string(plan.replaced) + " updated, " +
+             std::to_string(plan.kept) + " unchanged: " + plan.archive);
+  return kOk;
+}
+
+}  // namespace
+
+int runAddOrUpdate(const CommandOptions& options, Report& report) {
+  UpdatePlan plan;
+  if (int code = planUpdate(options, report, plan)) return code;
+  if (plan.existing.exists && plan.added == 0 && plan.replaced == 0) {
+    report.add("archive is up to date: " + plan.archive + " (" + std::to_string(plan.kept) + " members)");
+    return kOk;
+  }
+  std::unique_ptr<ArchiveReplacement> replacement;
+  std::string error;
+  if (int code = ArchiveReplacement::begin(plan.archive, plan.workDir, replacement, &error)) {
+    return failWith(report, code, error);
+  }
+  if (int code = prepareNewArchive(plan, *replacement, report)) return code;
+  return commitNewArchive(plan, *replacement, report);
 }
 
 }  // namespace ravolk::unlha

@@ -40,6 +40,10 @@ class BitWriter {
     flushBuffer();
   }
 
+  // Stops the writing as if the limit had been passed (the data does not
+  // shrink, so the caller stores it instead).
+  void giveUp() { overLimit_ = true; }
+
   // Bits written so far.
   uint64_t bits() const { return (written_ + buf_.size()) * 8 + static_cast<uint64_t>(used_); }
   bool overLimit() const { return overLimit_; }

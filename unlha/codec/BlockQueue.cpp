@@ -36,8 +36,21 @@ double estimatedBits(const BlockStats& s, int np) {
 
 }  // namespace
 
-BlockQueue::BlockQueue(const LhMethod& method, BitWriter& out) : method_(method), out_(out) {
+BlockQueue::BlockQueue(const LhMethod& method, BitWriter& out, bool giveUpIfNotShrinking)
+    : method_(method), out_(out), probing_(giveUpIfNotShrinking) {
   tokens_.reserve(kMaxBlockCodes);
+}
+
+// Already compressed data (JPEG, PNG, gzip, packages) costs the parser its
+// slowest path and ends up stored anyway: when its start does not save a
+// sixty-fourth, the rest is not worth trying. The decision depends only on
+// the data, like every other choice of the encoder.
+void BlockQueue::probe(Token t) {
+  probed_ += t.symbol < 256 ? 1 : t.symbol - 256 + kMinMatch;
+  if (probed_ < kProbeBytes) return;
+  probing_ = false;
+  const uint64_t bits = out_.bits() + BlockPlan(method_, tokens_.data(), tokens_.size()).bits();
+  if (bits * 64 >= probed_ * 8 * 63) out_.giveUp();
 }
 
 void BlockQueue::writeBlock(const Token* tokens, size_t count) {

@@ -12,10 +12,15 @@ namespace ravolk::unlha::lh {
 
 class BlockQueue {
  public:
-  BlockQueue(const LhMethod& method, BitWriter& out);
+  // With `giveUpIfNotShrinking`, the writer is stopped (as over its limit)
+  // when the first kProbeBytes of the data do not shrink.
+  BlockQueue(const LhMethod& method, BitWriter& out, bool giveUpIfNotShrinking = false);
+
+  static constexpr uint64_t kProbeBytes = 64 * 1024;
 
   void add(Token t) {
     tokens_.push_back(t);
+    if (probing_) probe(t);
     if (tokens_.size() == static_cast<size_t>(kMaxBlockCodes)) writeSome();
   }
   // Writes what is left as the last block. `tail` holds the last bytes of
@@ -28,11 +33,14 @@ class BlockQueue {
   void writeSome();
   void writeBlock(const Token* tokens, size_t count);
   bool avoidTinyLastBlock(const uint8_t* tail, size_t tailSize);
+  void probe(Token t);
 
   const LhMethod& method_;
   BitWriter& out_;
   std::vector<Token> tokens_;
   int blocksWritten_ = 0;
+  bool probing_;
+  uint64_t probed_ = 0;  // bytes of data the tokens so far stand for
 };
 
 }  // namespace ravolk::unlha::lh

@@ -13,17 +13,6 @@ constexpr uint32_t kRepriceEvery = 4096;
 
 }  // namespace
 
-// -lh5- is the everyday method and must be quick: lazy matching over hash
-// chains. The larger dictionaries get the price-based parse over trees, at
-// about gzip -9 speed (maxChain is then the trees' descent depth).
-ParserTuning parserTuning(const LhMethod& method) {
-  switch (method.level) {
-    case 6: return {16, 16, 0, 0, 128, true};
-    case 7: return {16, 32, 0, 0, 128, true};
-    default: return {15, 96, 8, 32, 128, false};
-  }
-}
-
 void parseLazy(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
                const ParserTuning& tuning) {
   PriceModel model(blocks.method().np);
@@ -44,11 +33,9 @@ void parseLazy(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
   uint32_t prevOffset = 0;
   int64_t prevSaving = 0;
   bool pending = false;  // a literal at pos - 1 waits for its decision
-  while (true) {
-    if (finder.end() - pos <= static_cast<uint32_t>(kMaxMatch) && !finder.inputEnded()) {
+  while (!bits.stopped()) {
+    if (finder.end() - pos <= static_cast<uint32_t>(kMaxMatch) && !finder.inputEnded())
       pos -= finder.fill(pos, kParserLookahead);
-      if (bits.stopped()) return;
-    }
     const uint32_t end = finder.end();
     if (pos >= end) break;
 
@@ -88,7 +75,6 @@ void parseLazy(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
       prevLen = 0;
       prevSaving = 0;
       pending = false;
-      if (bits.stopped()) return;
     } else {
       if (pending) emit(literalToken(*finder.at(pos - 1)));
       pending = true;
@@ -98,7 +84,7 @@ void parseLazy(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
       ++pos;
     }
   }
-  if (pending) emit(literalToken(*finder.at(pos - 1)));
+  if (pending && !bits.stopped()) emit(literalToken(*finder.at(pos - 1)));
 }
 
 }  // namespace ravolk::unlha::lh

@@ -47,13 +47,36 @@ struct EncodeResult {
   uint16_t crc = 0;         // CRC-16 of the original bytes
 };
 
-// Compresses everything `in` yields into `out`. When the compressed size
-// would exceed `limit`, stops early with overLimit set (the caller then
-// stores the member as -lh0-); what was written by then is not a valid
-// stream. The stream of an empty input is empty. `method` must be one that
-// lhMethod gives, or nothing is done and ok is false.
+// How hard the encoder looks for matches: 1 is the quickest, 9 the
+// price-based optimal parse. The bytes depend on the effort, never on
+// anything else (threads, timing, the pieces the source reads in).
+constexpr int kMinEffort = 1;
+constexpr int kMaxEffort = 9;
+// The effort used when none is asked for, per method level.
+int defaultEffort(int level);
+
+struct EncodeOptions {
+  int effort = 0;  // kMinEffort..kMaxEffort; 0 (or out of range): the method's default
+  // When the compressed size would exceed `limit`, the encoder stops early
+  // with overLimit set (the caller then stores the member as -lh0-).
+  uint64_t limit = UINT64_MAX;
+  // Also stop early with overLimit set when the start of the data does not
+  // shrink (already compressed data), for a caller that stores it instead.
+  bool giveUpIfNotShrinking = false;
+};
+
+// Compresses everything `in` yields into `out`. After an early stop, what
+// was written is not a valid stream. The stream of an empty input is empty.
+// `method` must be one that lhMethod gives, or nothing is done and ok is
+// false.
 EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out,
-                      uint64_t limit = UINT64_MAX);
+                      const EncodeOptions& options);
+inline EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out,
+                             uint64_t limit = UINT64_MAX) {
+  EncodeOptions options;
+  options.limit = limit;
+  return lhEncode(method, in, out, options);
+}
 
 struct DecodeResult {
   bool ok = false;

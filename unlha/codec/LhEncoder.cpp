@@ -17,9 +17,9 @@ using namespace lh;
 namespace lh {
 
 EncodeResult encodeStream(const LhMethod& method, const ParserTuning& tuning, MatchFinder& finder,
-                          ByteSink& out, uint64_t limit) {
+                          ByteSink& out, uint64_t limit, bool giveUpIfNotShrinking) {
   BitWriter bits(out, limit);
-  BlockQueue blocks(method, bits);
+  BlockQueue blocks(method, bits, giveUpIfNotShrinking);
   if (tuning.optimal) {
     parseOptimal(finder, blocks, bits, tuning);
   } else {
@@ -42,12 +42,13 @@ EncodeResult encodeStream(const LhMethod& method, const ParserTuning& tuning, Ma
 
 }  // namespace lh
 
-EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out, uint64_t limit) {
+EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out,
+                      const EncodeOptions& options) {
   if (!isLhMethod(method)) return EncodeResult{};
-  const ParserTuning tuning = parserTuning(method);
-  MatchFinder finder(tuning.optimal ? MatchFinder::Kind::kTrees : MatchFinder::Kind::kChains,
+  const ParserTuning tuning = parserTuning(method, options.effort);
+  MatchFinder finder(tuning.trees ? MatchFinder::Kind::kTrees : MatchFinder::Kind::kChains,
                      method.dictBits, tuning.hashBits, kParserLookahead, in);
-  return encodeStream(method, tuning, finder, out, limit);
+  return encodeStream(method, tuning, finder, out, options.limit, options.giveUpIfNotShrinking);
 }
 
 }  // namespace ravolk::unlha

@@ -76,7 +76,21 @@ uint32_t MatchFinder::rebase() {
   for (uint32_t& v : head3_) v = v >= base_ ? v - d : 0;
   base_ -= d;
   end_ -= d;
+  runFrom_ = runTo_ = 0;
   return d;
+}
+
+bool MatchFinder::extendRun(uint32_t pos, uint32_t need) {
+  if (pos <= runFrom_ || pos >= runTo_) {
+    if (pos <= base_ || pos >= end_ || *at(pos) != *at(pos - 1)) return false;
+    runFrom_ = pos - 1;
+    runTo_ = pos;
+  }
+  // Take in what has been read since; this stops at once where the run ends.
+  if (runTo_ - pos < need && runTo_ < end_) {
+    runTo_ += static_cast<uint32_t>(matchLength(at(runTo_), at(runTo_ - 1), static_cast<int>(end_ - runTo_)));
+  }
+  return true;
 }
 
 // Reports each candidate that is longer than all nearer ones, as
@@ -127,7 +141,7 @@ int MatchFinder::longest(uint32_t pos, int maxChain, int nice, uint32_t& offset)
 int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
   uint32_t v;
   std::memcpy(&v, at(pos), 4);
-  const uint32_t bucket = ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - hashBits_);
+  const uint32_t bucket = treeBucket(v);
   uint32_t cand = head_[bucket];
   head_[bucket] = pos;
 
@@ -148,8 +162,11 @@ int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
     }
     uint32_t* pair = &prev_[2 * (cand & slotMask_)];
     const uint8_t* c = at(cand);
-    int len = std::min(smallerLen, largerLen);
-    len += matchLength(s + len, c + len, limit - len);
+    int len = runMatchLength(pos, cand, limit);
+    if (len < 0) {
+      len = std::min(smallerLen, largerLen);
+      len += matchLength(s + len, c + len, limit - len);
+    }
     if (len > best) {
       best = len;
       if (out) out[n++] = Match{len, pos - cand - 1};

@@ -11,6 +11,11 @@
 // Trees (thorough, for the price-based parse) keep the positions of one
 // 3-byte hash as a binary search tree ordered by the bytes that follow, so
 // that a short descent meets the longest matches wherever they are.
+//
+// Runs of one byte (a sparse file's zeros) would cost a tree a full-length
+// compare at every position; the finder keeps the extent of the current run
+// instead, so that a match between two positions inside it is known at
+// once, and the run is scanned only once as it is read.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +55,7 @@ class MatchFinder {
   // work of a tree insertion.
   void insert(uint32_t pos, int depth = 0) {
     if (kind_ == Kind::kTrees) {
-      treeWalk(pos, depth, nullptr);
+      if (depth <= 0 || !takeRunNodesPlace(pos)) treeWalk(pos, depth, nullptr);
       return;
     }
     uint32_t v;
@@ -77,6 +82,8 @@ class MatchFinder {
   static constexpr uint32_t kStart = (1u << 16) + 1;  // beyond any dictionary
 
   uint32_t hash4(uint32_t v) const { return (v * 0x9E3779B1u) >> (32 - hashBits_); }
+  // A tree's bucket: the first three bytes, over all of the hash bits.
+  uint32_t treeBucket(uint32_t v) const { return ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - hashBits_); }
   static uint32_t hash3(uint32_t v) { return ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - kHash3Bits); }
   // Inserts pos and gives the heads of its two chains (before pos).
   void insertHeads(uint32_t pos, uint32_t& near3, uint32_t& chain) {
@@ -99,6 +106,41 @@ class MatchFinder {
     return left < static_cast<uint32_t>(kMaxMatch) ? static_cast<int>(left) : kMaxMatch;
   }
   uint32_t rebase();
+  // Whether pos continues a run of one byte: then [runFrom_, runTo_) holds
+  // the run, pos - 1 included, and runTo_ reaches pos + need unless the run
+  // ends earlier or the data read so far does.
+  bool inRun(uint32_t pos, uint32_t need) {
+    if (pos > runFrom_ && pos < runTo_ && runTo_ - pos >= need) return true;
+    return extendRun(pos, need);
+  }
+  bool extendRun(uint32_t pos, uint32_t need);
+  // The length of the match (up to `limit`) between pos and an earlier
+  // cand when both lie in one run of a single byte; -1 when they do not.
+  int runMatchLength(uint32_t pos, uint32_t cand, int limit) {
+    if (!inRun(pos, static_cast<uint32_t>(limit)) || cand < runFrom_) return -1;
+    // Both strings are the run's byte up to runTo_; there the later one
+    // ends and the earlier one still has the byte.
+    const uint32_t left = runTo_ - pos;
+    return left < static_cast<uint32_t>(limit) ? static_cast<int>(left) : limit;
+  }
+  // A tree insertion inside a run, where the newest node of the run's
+  // bucket matches pos as far as an insertion looks (kMaxMatch): pos takes
+  // its place, children and all, as treeWalk would. False when that does
+  // not hold, and nothing is changed.
+  bool takeRunNodesPlace(uint32_t pos) {
+    if (!inRun(pos, kMaxMatch) || runTo_ - pos < static_cast<uint32_t>(kMaxMatch)) return false;
+    uint32_t v;
+    std::memcpy(&v, at(pos), 4);
+    const uint32_t bucket = treeBucket(v);
+    const uint32_t cand = head_[bucket];
+    if (cand < runFrom_ || cand >= pos || cand < pos - dictSize_) return false;
+    const uint32_t* old = &prev_[2 * (cand & slotMask_)];
+    uint32_t* node = &prev_[2 * (pos & slotMask_)];
+    node[0] = old[0];
+    node[1] = old[1];
+    head_[bucket] = pos;
+    return true;
+  }
 
   Kind kind_;
   uint32_t dictSize_, mask_;
@@ -109,6 +151,7 @@ class MatchFinder {
   std::vector<uint8_t> buf_;
   std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds tree nodes in pairs
   uint32_t base_ = kStart;  // position of buf_[0]
+  uint32_t runFrom_ = 0, runTo_ = 0;  // [runFrom_, runTo_) holds one byte value
   uint32_t end_ = kStart;
   bool ended_ = false;
   uint64_t bytesRead_ = 0;

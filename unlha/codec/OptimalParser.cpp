@@ -62,6 +62,7 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
 
     int stop = stretch;
     Match taken{0, 0};
+    int skipTo = 0;  // positions before it lie inside a long match: no search
     for (int i = 0; i < stretch; ++i) {
       const uint32_t p = pos + static_cast<uint32_t>(i);
       const uint32_t base = steps[i].cost;
@@ -69,10 +70,15 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
       const uint32_t lit = base + model.literal(*finder.at(p));
       if (lit < steps[i + 1].cost) steps[i + 1] = {lit, 1, 0};
       if (end - p < static_cast<uint32_t>(kMinMatch)) continue;
+      if (i < skipTo) {
+        finder.insert(p, tuning.maxChain);
+        continue;
+      }
 
       const int n = finder.all(p, tuning.maxChain, tuning.nice, matches);
       if (n == 0) continue;
       const int longest = matches[n - 1].length;
+      if (tuning.goodLen && longest >= tuning.goodLen) skipTo = i + longest - 1;
       if (longest >= tuning.nice || p + static_cast<uint32_t>(longest) == end) {
         // Long enough to take as it is: decide the stretch up to here.
         stop = i;

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "platform/Utf8.h"
 #include "unlha/format/ArchiveReader.h"
 #include "unlha/format/ByteOrder.h"
 #include "unlha/format/MemberSpool.h"
+#include "unlha/format/Utf16Names.h"
 
 namespace ravolk::unlha {
 
@@ -22,9 +24,10 @@ FormatError badName(const std::string& path, const std::string& why) {
   return makeError(ErrorKind::BadName, "cannot store the name " + path + ": " + why);
 }
 
-// Splits a stored path into CP932 components, refusing what no reader
-// could turn back into the same path.
-FormatError encodePath(const std::string& path, std::vector<std::string>& components) {
+}  // namespace
+
+FormatError storedNameOf(const std::string& path, StoredName& out) {
+  out = StoredName{};
   if (path.empty()) return badName(path, "the name is empty");
   size_t start = 0;
   while (true) {
@@ -33,19 +36,29 @@ FormatError encodePath(const std::string& path, std::vector<std::string>& compon
     if (part.empty() || part == "." || part == "..")
       return badName(path, "empty, \".\" or \"..\" component");
     if (part.find('\\') != std::string::npos) return badName(path, "a backslash in a name");
-    std::string bad;
-    auto cp932 = platform::utf8ToCp932(part, &bad);
-    if (!cp932) {
-      return badName(path, bad.empty() ? "not valid UTF-8"
-                                       : "the character \"" + bad + "\" has no CP932 form");
-    }
-    if (cp932->find('\xFF') != std::string::npos) return badName(path, "a 0xFF byte in CP932");
-    components.push_back(std::move(*cp932));
+    if (!platform::isValidUtf8(part)) return badName(path, "not valid UTF-8");
+    bool replaced = false;
+    std::string cp932 = platform::utf8ToCp932Replacing(part, '_', &replaced);
+    if (cp932.find('\xFF') != std::string::npos) return badName(path, "a 0xFF byte in CP932");
+    out.replaced = out.replaced || replaced;
+    out.cp932.push_back(std::move(cp932));
+    out.exact.push_back(std::move(part));
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
   return {};
 }
+
+std::string StoredName::cp932Text() const {
+  std::string text;
+  for (const std::string& part : cp932) {
+    if (!text.empty()) text += '/';
+    text += platform::cp932ToUtf8(part).value_or(part);
+  }
+  return text;
+}
+
+namespace {
 
 std::string extension(uint8_t type, std::string payload) {
   payload.insert(payload.begin(), char(type));
@@ -134,8 +147,9 @@ class MemberBuilder {
 
 FormatError buildLevel2Header(const NewMember& info, Method method, uint64_t packedSize,
                               uint64_t originalSize, uint16_t crc, uint8_t osId, std::string& header) {
-  std::vector<std::string> components;
-  if (auto e = encodePath(info.path, components)) return e;
+  StoredName name;
+  if (auto e = storedNameOf(info.path, name)) return e;
+  const std::vector<std::string>& components = name.cp932;
 
   std::vector<std::string> exts;
   std::string crcPayload(2, '\0');
@@ -146,6 +160,14 @@ FormatError buildLevel2Header(const NewMember& info, Method method, uint64_t pac
     std::string dir;
     for (size_t i = 0; i < folderCount; ++i) dir += components[i] + '\xFF';
     exts.push_back(extension(0x02, dir));
+  }
+  if (name.replaced) {
+    // The exact name beside the CP932 one, in the same two parts.
+    if (!info.isDirectory) exts.push_back(extension(0x44, utf16NamePayload(name.exact.back())));
+    if (folderCount > 0) {
+      const std::vector<std::string> folders(name.exact.begin(), name.exact.begin() + folderCount);
+      exts.push_back(extension(0x45, utf16FolderPayload(folders)));
+    }
   }
   if (info.dosAttribute != kDosArchive) {
     std::string attr;
@@ -253,8 +275,11 @@ FormatError prepareMember(const NewMember& info, DataOrigin& data, const WriterO
     auto source = data.open(&openError);
     if (!source) return openError;
     // Anything not smaller than the original is stored instead.
-    uint64_t limit = hint ? *hint - 1 : UINT64_MAX;
-    EncodeResult r = lhEncode(lhMethod(methodLevel(method)), *source, *spool, limit);
+    EncodeOptions encode;
+    encode.effort = options.effort;
+    encode.limit = hint ? *hint - 1 : UINT64_MAX;
+    encode.giveUpIfNotShrinking = true;
+    EncodeResult r = lhEncode(lhMethod(methodLevel(method)), *source, *spool, encode);
     if (auto e = source->error()) return e;
     if (spool->error()) return spool->error();
     if (r.ok && r.packedSize != spool->size())

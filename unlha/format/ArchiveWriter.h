@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "unlha/codec/LhCodec.h"
 #include "unlha/format/FileIo.h"
@@ -28,8 +29,7 @@ class MemberSpool;
 // What the writer needs to know of a new member.
 struct NewMember {
   // Relative path in UTF-8, components joined by '/' ("sub/a.txt"). Each
-  // component must be non-empty, not "." or "..", and without '\\'; the
-  // whole path must be expressible in CP932.
+  // component must be non-empty, not "." or "..", and without '\\'.
   std::string path;
   bool isDirectory = false;
   int64_t mtime = 0;                  // Unix seconds, UTC
@@ -37,8 +37,23 @@ struct NewMember {
   std::optional<uint16_t> unixMode;   // st_mode with type bits; written as ext 0x50
 };
 
+// The stored forms of a member path: CP932 components with '_' for each
+// character CP932 cannot hold, and the exact UTF-8 ones. When any was
+// replaced, the header also carries the exact name (see Utf16Names.h).
+struct StoredName {
+  std::vector<std::string> cp932;
+  std::vector<std::string> exact;
+  bool replaced = false;
+  std::string cp932Text() const;  // the CP932 form in UTF-8, '/'-joined
+};
+
+// Splits a path as NewMember::path describes it, refusing what no reader
+// could turn back into the same path.
+FormatError storedNameOf(const std::string& path, StoredName& out);
+
 struct WriterOptions {
   Method method = Method::Lh5;        // Lh5, Lh6 or Lh7 for data that shrinks
+  int effort = 0;                     // the encoder's effort (0: the method's default)
   uint8_t osId = 'U';                 // keeps upper-case names as they are in lhasa
   std::string spoolDir;               // folder for spill files; empty: $TMPDIR or /tmp
   size_t spoolMemoryLimit = 4u << 20; // bytes of compressed data kept in memory
@@ -95,7 +110,8 @@ FormatError prepareDirectory(const NewMember& info, const WriterOptions& options
                              PreparedMember& out);
 
 // The level-2 header for the given facts: ext 0x00 (header CRC) first, then
-// 0x01 name, 0x02 folders (0xFF after each), 0x40 attribute when it is not
+// 0x01 name, 0x02 folders (0xFF after each), 0x44/0x45 for a replaced name
+// (file name when 0x01 is there, folders when 0x02 is), 0x40 attribute when it is not
 // the plain 0x20, 0x50 Unix mode when given. A total size whose low byte
 // would be 0 is avoided by one information byte in ext 0x00.
 FormatError buildLevel2Header(const NewMember& info, Method method, uint64_t packedSize,

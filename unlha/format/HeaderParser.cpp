@@ -7,6 +7,7 @@
 #include "unlha/codec/LhCodec.h"
 #include "unlha/format/ByteOrder.h"
 #include "unlha/format/TimeConvert.h"
+#include "unlha/format/Utf16Names.h"
 
 namespace ravolk::unlha {
 
@@ -64,6 +65,7 @@ struct Extensions {
   std::optional<uint64_t> packed64, original64;
   std::optional<size_t> crcField;   // offset of ext 0x00's CRC in the header
   std::optional<uint32_t> codePage; // ext 0x46: the names' code page
+  std::optional<std::string> utf16Name, utf16Dir;  // ext 0x44 / 0x45
   uint64_t totalSize = 0;           // sum of the extension sizes
 };
 
@@ -100,6 +102,12 @@ FormatError parseExtensions(const std::string& header, size_t pos, uint64_t firs
           ext.packed64 = getLe64(payload);
           ext.original64 = getLe64(payload + 8);
         }
+        break;
+      case 0x44:
+        ext.utf16Name.emplace(reinterpret_cast<const char*>(payload), payloadSize);
+        break;
+      case 0x45:
+        ext.utf16Dir.emplace(reinterpret_cast<const char*>(payload), payloadSize);
         break;
       case 0x46:
         if (payloadSize >= 4) ext.codePage = getLe32(payload);
@@ -139,6 +147,23 @@ std::string lossyName(const std::string& raw) {
     else out += "\xEF\xBF\xBD";
   }
   return out;
+}
+
+// The member's exact name from the UTF-16 headers, where present: each part
+// 0x44/0x45 does not hold comes from its CP932 header. False (and the
+// CP932 name stays) when a UTF-16 header or a missing part is not readable.
+bool decodeExactPath(const Extensions& ext, const std::string& baseName, Member& member) {
+  if (!ext.utf16Name && !ext.utf16Dir) return false;
+  auto part = [](const std::optional<std::string>& utf16, std::string cp932) {
+    if (utf16) return utf16PayloadText(*utf16);
+    std::replace(cp932.begin(), cp932.end(), '\xFF', '/');  // never a CP932 byte
+    return platform::cp932ToUtf8(cp932);
+  };
+  const std::optional<std::string> dir = part(ext.utf16Dir, ext.dir);
+  const std::optional<std::string> name = part(ext.utf16Name, ext.hasName ? ext.name : baseName);
+  if (!dir || !name) return false;
+  decodeMemberPath(*dir, *name, member, true);
+  return member.pathDecoded;
 }
 
 }  // namespace
@@ -308,7 +333,8 @@ FormatError parseHeaderAt(ArchiveInput& input, uint64_t offset, Member& member, 
                           : member.method == Method::Directory ? kDosDirectory
                                                                : kDosArchive;
   }
-  decodeMemberPath(ext.dir, ext.hasName ? ext.name : baseName, member, ext.codePage == 65001u);
+  if (!decodeExactPath(ext, baseName, member))
+    decodeMemberPath(ext.dir, ext.hasName ? ext.name : baseName, member, ext.codePage == 65001u);
 
   if (member.method == Method::Directory) {
     bool link = member.unixMode && (*member.unixMode & kUnixTypeMask) == kUnixSymlink;

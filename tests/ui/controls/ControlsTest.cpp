@@ -201,6 +201,8 @@ void ControlsTest::folderListSortsAsAUserExpects() {
   QVERIFY(compareFolderNames(QStringLiteral("x007"), QStringLiteral("x7")) == 0);
   QVERIFY(compareFolderNames(QStringLiteral("x99"), QStringLiteral("x100")) < 0);
   QVERIFY(compareFolderNames(QStringLiteral("Photos"), QStringLiteral("photos 97")) < 0);
+  QVERIFY(compareFolderNames(QStringLiteral("CAFÉ"), QStringLiteral("café")) == 0);
+  QVERIFY(compareFolderNames(QStringLiteral("\u212A"), QStringLiteral("k")) != 0);  // KELVIN SIGN
 }
 
 void ControlsTest::folderListShowsStoredLetterCase() {

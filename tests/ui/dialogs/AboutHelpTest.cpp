@@ -83,8 +83,8 @@ class AboutHelpTest : public QObject, DialogTestCase {
   void linesWithAndWithoutTheLibrary() {
     QFETCH(bool, found);
     QFETCH(QString, libraryLine);
-    basRavolk::instance().Archiver.DllFound = found ? kTrue : kFalse;
-    basRavolk::instance().Archiver.DllVersion = 146;
+    env_->module.Archiver.DllFound = found ? kTrue : kFalse;
+    env_->module.Archiver.DllVersion = 146;
     whileShown(*set_, DialogId::About, [&] {
       frmAbout* d = dialog();
       QCOMPARE(d->windowTitle(), QStringLiteral("About"));
@@ -120,14 +120,14 @@ class AboutHelpTest : public QObject, DialogTestCase {
       d->btnOk->click();
     });
     QVERIFY(set_->isLoaded(DialogId::About));
-    QCOMPARE(DialogTestEnvironment::stored("About_Left"), std::string("<missing>"));
+    QCOMPARE(env_->stored("About_Left"), std::string("<missing>"));
     whileShown(*set_, DialogId::About, [&] {
       QCOMPARE(dialog()->frameGeometry().topLeft(), where);
       dialog()->close();
     });
     QVERIFY(!set_->isLoaded(DialogId::About));
-    QCOMPARE(DialogTestEnvironment::stored("About_Left"), std::string("1200"));
-    QCOMPARE(DialogTestEnvironment::stored("About_Top"), std::string("900"));
+    QCOMPARE(env_->stored("About_Left"), std::string("1200"));
+    QCOMPARE(env_->stored("About_Top"), std::string("900"));
   }
 
   void helpOpensTopicsAndFollowsLinks() {
@@ -174,7 +174,7 @@ class AboutHelpTest : public QObject, DialogTestCase {
   }
 
   void helpFileIsInstalledBesideTheProgram() {
-    ui::DialogSet plain(nullptr, *main_);  // no help file named: the one beside the program
+    ui::DialogSet plain(nullptr, *main_, env_->settingsStore, env_->module);  // no help file named: the one beside the program
     plain.showHelpTopic(7000);
     QVERIFY(plain.helpWindow());
     QCOMPARE(static_cast<ui::HelpViewer*>(plain.helpWindow())->currentTopic(), 7000);

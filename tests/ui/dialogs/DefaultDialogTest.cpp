@@ -192,11 +192,11 @@ class DefaultDialogTest : public QObject, DialogTestCase {
     QVERIFY(!set_->isLoaded(DialogId::Default));
     QCOMPARE(settings().IN_DIR, std::string("C:\\In"));
     QCOMPARE(settings().Dir_Out_Yuko, kTrue);
-    QCOMPARE(DialogTestEnvironment::stored("Default_Left"), std::string("900"));
-    QCOMPARE(DialogTestEnvironment::stored("Default_Top"), std::string("600"));
+    QCOMPARE(env_->stored("Default_Left"), std::string("900"));
+    QCOMPARE(env_->stored("Default_Top"), std::string("600"));
     // The size is kept without the window manager's frame.
-    QCOMPARE(DialogTestEnvironment::stored("Default_Width"), std::to_string(400 * 15));
-    QCOMPARE(DialogTestEnvironment::stored("Default_Height"), std::to_string(500 * 15));
+    QCOMPARE(env_->stored("Default_Width"), std::to_string(400 * 15));
+    QCOMPARE(env_->stored("Default_Height"), std::to_string(500 * 15));
     whileShown(*set_, DialogId::Default, [&] {
       QCOMPARE(dialog()->frameGeometry(), frame);
       QCOMPARE(dialog()->size(), QSize(400, 500));

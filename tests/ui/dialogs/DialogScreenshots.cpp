@@ -10,6 +10,8 @@
 
 #include "engine/basRavolk.h"
 #include "platform/DriveMap.h"
+#include "platform/SettingsStore.h"
+#include "settings/SettingsKeys.h"
 #include "tests/support/TempSettingsHome.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 
@@ -26,11 +28,12 @@ int main(int argc, char** argv) {
   ::setenv("RAVOLK_DRIVES", "C=/", 1);
   platform::DriveMap::reset();
   test::TempSettingsHome home;
+  platform::IniSettingsStore store;
   // The default folders dialog at its design size, so its lists show a few rows.
-  test::DialogTestEnvironment::store("Default_Width", "4815");
-  test::DialogTestEnvironment::store("Default_Height", "6060");
+  store.write(kSettingsApplication, kSettingsSection, "Default_Width", "4815");
+  store.write(kSettingsApplication, kSettingsSection, "Default_Height", "6060");
 
-  basRavolk& shared = basRavolk::instance();
+  basRavolk shared;
   shared.Settings.IN_DIR = "C:\\usr\\share";
   shared.Settings.OUT_DIR = "C:\\usr\\share\\doc";
   shared.Settings.TMP_DIR = "C:\\var\\tmp";
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
 
   test::FakeMainWindow main;
   main.folder = "C:\\usr\\share\\doc";
-  ui::DialogSet set(nullptr, main);
+  ui::DialogSet set(nullptr, main, store, shared);
   const std::pair<ui::DialogId, const char*> dialogs[] = {
       {ui::DialogId::Option, "option-dialog.png"},
       {ui::DialogId::Default, "default-dialog.png"},

@@ -17,6 +17,7 @@
 #include "platform/DriveMap.h"
 #include "platform/SettingsStore.h"
 #include "settings/SettingsKeys.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TempDrives.h"
 #include "tests/support/TempSettingsHome.h"
 #include "ui/dialogs/DialogSet.h"
@@ -39,28 +40,29 @@ class FakeMainWindow : public ui::MainWindowAccess {
   void Path_Check() override { ++pathChecks; }
 };
 
-// A fresh environment for each test: drives C:, D:, a not-ready E:, an empty
-// settings store, the current folder C:\WORK and the first-start settings.
+// A fresh environment for each test: drives C:, D:, a not-ready E:, the
+// current folder C:\WORK, and a settings store and module of its own with the
+// first-start settings. The store lies outside the settings home and the
+// module is not the program's instance, so a dialog that reached for the
+// global ones would be seen.
 struct DialogTestEnvironment {
   TempDrives drives;
   TempSettingsHome home;
+  TempDir storeFolder;
+  platform::IniSettingsStore settingsStore{storeFolder.path()};
+  basRavolk module;
 
   DialogTestEnvironment() {
     drives.makeFolder("C:\\WORK");
     platform::DriveMap::instance().changeDrive('C');
     platform::DriveMap::instance().changeDirectory("C:\\WORK");
-    basRavolk::instance().Settings = Settings{};
-    basRavolk::instance().Archiver.DllFound = kFalse;
-    basRavolk::instance().Archiver.DllVersion = 0;
   }
 
-  static std::string stored(const char* key) {
-    platform::IniSettingsStore store;
-    return store.read(kSettingsApplication, kSettingsSection, key, "<missing>");
+  std::string stored(const char* key) {
+    return settingsStore.read(kSettingsApplication, kSettingsSection, key, "<missing>");
   }
-  static void store(const char* key, const std::string& value) {
-    platform::IniSettingsStore store;
-    store.write(kSettingsApplication, kSettingsSection, key, value);
+  void store(const char* key, const std::string& value) {
+    settingsStore.write(kSettingsApplication, kSettingsSection, key, value);
   }
 };
 
@@ -77,7 +79,7 @@ class DialogTestCase {
   void startDialogSet() {
     env_ = std::make_unique<DialogTestEnvironment>();
     main_ = std::make_unique<FakeMainWindow>();
-    set_ = std::make_unique<ui::DialogSet>(nullptr, *main_);
+    set_ = std::make_unique<ui::DialogSet>(nullptr, *main_, env_->settingsStore, env_->module);
   }
   void stopDialogSet() {
     set_.reset();
@@ -85,7 +87,7 @@ class DialogTestCase {
     env_.reset();
   }
 
-  static Settings& settings() { return basRavolk::instance().Settings; }
+  Settings& settings() { return env_->module.Settings; }
 };
 
 // Shows the dialog modally and runs `action` while it is open. The action

@@ -199,10 +199,10 @@ class MkdirDialogTest : public QObject, DialogTestCase {
     });
     QVERIFY(!set_->isLoaded(DialogId::Mkdir));
     QVERIFY(!exists("D:\\ARC\\NOTMADE"));
-    QCOMPARE(DialogTestEnvironment::stored("Mkdir_Left"), std::string("450"));
-    QCOMPARE(DialogTestEnvironment::stored("Mkdir_Top"), std::string("300"));
-    QCOMPARE(DialogTestEnvironment::stored("Mkdir_Width"), std::to_string(320 * 15));  // no frame
-    QCOMPARE(DialogTestEnvironment::stored("Mkdir_Height"), std::string("<missing>"));
+    QCOMPARE(env_->stored("Mkdir_Left"), std::string("450"));
+    QCOMPARE(env_->stored("Mkdir_Top"), std::string("300"));
+    QCOMPARE(env_->stored("Mkdir_Width"), std::to_string(320 * 15));  // no frame
+    QCOMPARE(env_->stored("Mkdir_Height"), std::string("<missing>"));
     whileShown(*set_, DialogId::Mkdir, [&] {
       QCOMPARE(dialog()->frameGeometry(), frame);
       dialog()->btnCancel->click();

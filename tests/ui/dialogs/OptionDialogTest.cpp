@@ -117,8 +117,8 @@ class OptionDialogTest : public QObject, DialogTestCase {
     });
     QVERIFY(!set_->isLoaded(DialogId::Option));
     expectOptions(1, 0, 0, kTrue);
-    QCOMPARE(DialogTestEnvironment::stored("Option_Left"), std::string("1500"));
-    QCOMPARE(DialogTestEnvironment::stored("Option_Top"), std::string("3000"));
+    QCOMPARE(env_->stored("Option_Left"), std::string("1500"));
+    QCOMPARE(env_->stored("Option_Top"), std::string("3000"));
     // Loaded afresh at the saved place.
     whileShown(*set_, DialogId::Option, [&] {
       QCOMPARE(dialog()->frameGeometry().topLeft(), where);
@@ -172,7 +172,7 @@ class OptionDialogTest : public QObject, DialogTestCase {
     QVERIFY(!set_->isLoaded(DialogId::Option));
     // 100 twips is no whole pixel; the dialog was not moved, so its key
     // keeps the twips it was placed by.
-    QCOMPARE(DialogTestEnvironment::stored("Option_Left"), std::string("100"));
+    QCOMPARE(env_->stored("Option_Left"), std::string("100"));
     whileShown(*set_, DialogId::Option, [&] {
       QVERIFY(dialog()->chkSubDir->font().italic());
       QVERIFY(dialog()->btnOk->font().italic());

@@ -12,7 +12,7 @@ printf '#!/bin/sh\necho "started $*"\n' >"$work/build/bin/ravolk"
 chmod +x "$work/build/bin/ravolk"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-wellFormed() { ! command -v xmllint >/dev/null || xmllint --noout "$1"; }
+wellFormed() { xmllint --noout "$1"; }
 aliases() { grep -c '<family>ＭＳ 明朝</family>' "$1" || true; }
 
 # No file yet: one is written, and fontconfig maps the face to IPA Mincho.
@@ -22,9 +22,7 @@ out="$(bash "$script" "$work/build" 'C:\My Files' x)"
 conf="$XDG_CONFIG_HOME/fontconfig/fonts.conf"
 [ "$(aliases "$conf")" = 1 ] || fail "alias missing in a new file"
 wellFormed "$conf" || fail "new file is not well-formed"
-if command -v fc-match >/dev/null; then
-  fc-match "ＭＳ 明朝" | grep -q IPAMincho || fail "the face does not map to IPA Mincho"
-fi
+fc-match "ＭＳ 明朝" | grep -q IPAMincho || fail "the face does not map to IPA Mincho"
 
 # An existing file: merged, its own content kept, and only once.
 export XDG_CONFIG_HOME="$work/old"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
 #include "unlha/archiver/ReturnCode.h"
 
 namespace ravolk::unlha {
@@ -35,11 +36,14 @@ TEST(CommandLine, ProgramLineWithAbsoluteFilePatternAndRootWorkFolder) {
 }
 
 TEST(CommandLine, SwitchesInEitherCaseAndPrefix) {
-  const ParsedCommand p = parseCommandLine("A /XRA /O7 /JX*.BAK arc.lzh");
+  const ParsedCommand p = parseCommandLine("A /XRA /O7 /E9 /JX*.BAK arc.lzh");
   ASSERT_EQ(p.code, 0) << p.error;
   EXPECT_EQ(p.options.command, Command::Add);
   EXPECT_TRUE(p.options.storePaths && p.options.recurse && p.options.includeHidden);
   EXPECT_EQ(p.options.method, 7);
+  EXPECT_EQ(p.options.effort, 9);
+  EXPECT_EQ(parseCommandLine("a -e1 arc.lzh").options.effort, 1);
+  EXPECT_EQ(parseCommandLine("a arc.lzh").options.effort, 0);
   EXPECT_EQ(p.options.excludes, std::vector<std::string>{"*.BAK"});
 }
 
@@ -48,6 +52,30 @@ TEST(CommandLine, DashSwitchesMakeSlashAFolderSeparator) {
   ASSERT_EQ(p.code, 0) << p.error;
   EXPECT_EQ(p.options.archive, "/srv/out/arc.lzh");
   EXPECT_EQ(p.options.files, std::vector<std::string>{"/srv/in/a.txt"});
+}
+
+TEST(CommandLine, SlashStartsASwitchOnlyWhenItIsOneAndNoPath) {
+  test::TempDir dir;
+  test::writeHostFile(dir.file("old.lzh"), "");
+  struct Case {
+    std::string line;
+    std::string archive;
+    bool storePaths;
+    std::string workDir;
+  } cases[] = {
+      {"l " + dir.file("old.lzh"), dir.file("old.lzh"), false, ""},    // an existing file
+      {"a /x " + dir.file("new.lzh"), dir.file("new.lzh"), true, ""},  // a new file in a folder
+      {"l /a.lzh", "/a.lzh", false, ""},                               // no switch reads so
+      {"a /w/no-such/tmp /X arc", "arc.LZH", true, "/no-such/tmp"},    // switches with '/' inside
+  };
+  for (const Case& c : cases) {
+    const ParsedCommand p = parseCommandLine(c.line);
+    ASSERT_EQ(p.code, 0) << c.line << ": " << p.error;
+    EXPECT_EQ(p.options.archive, c.archive) << c.line;
+    EXPECT_EQ(p.options.storePaths, c.storePaths) << c.line;
+    EXPECT_EQ(p.options.workDir, c.workDir) << c.line;
+    EXPECT_EQ(p.options.files, std::vector<std::string>{}) << c.line;
+  }
 }
 
 TEST(CommandLine, ArchiveNameGetsLzhOnlyWithoutExtension) {
@@ -69,6 +97,7 @@ TEST(CommandLine, ErrorsHaveTheirOwnCodes) {
     int code;
   } cases[] = {
       {"q arc.lzh", kBadCommand},   {"a -q arc.lzh", kBadSwitch}, {"a -o9 arc.lzh", kBadSwitch},
+      {"a -e0 arc.lzh", kBadSwitch}, {"a -e10 arc.lzh", kBadSwitch}, {"a -e arc.lzh", kBadSwitch},
       {"a -w arc.lzh", kBadSwitch}, {"a -j arc.lzh", kBadSwitch}, {"a -x", kNoArchiveName},
       {"", kNoArchiveName},
   };

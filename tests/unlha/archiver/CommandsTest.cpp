@@ -147,17 +147,19 @@ TEST_F(Commands, BytesDoNotDependOnTheNumberOfThreads) {
     const std::string name = src + "/f" + std::to_string(i);
     writeHostFile(name, i % 3 ? test::textBytes(1000 + i * 3000, i) : test::noiseBytes(i * 500, i));
   }
-  std::string reference;
-  for (const char* threads : {"1", "2", "8"}) {
-    ::setenv("UNLHA_THREADS", threads, 1);
-    ::unlink(archive.c_str());
-    const auto r = run("a -xr " + archive + " *");
-    ASSERT_EQ(r.code, 0) << r.report;
-    const std::string bytes = readHostFile(archive);
-    if (reference.empty()) {
-      reference = bytes;
-    } else {
-      EXPECT_TRUE(bytes == reference) << threads << " threads gave other bytes";
+  for (const std::string effort : {"", "-e1 ", "-e5 ", "-e6 ", "-e7 ", "-e8 ", "-e9 "}) {
+    std::string reference;
+    for (const char* threads : {"1", "2", "8"}) {
+      ::setenv("UNLHA_THREADS", threads, 1);
+      ::unlink(archive.c_str());
+      const auto r = run("a -xr -o7 " + effort + archive + " *");
+      ASSERT_EQ(r.code, 0) << r.report;
+      const std::string bytes = readHostFile(archive);
+      if (reference.empty()) {
+        reference = bytes;
+      } else {
+        EXPECT_TRUE(bytes == reference) << effort << threads << " threads gave other bytes";
+      }
     }
   }
   ::unsetenv("UNLHA_THREADS");
@@ -243,15 +245,87 @@ TEST_F(Commands, OddCommandLinesFailCleanly) {
   EXPECT_EQ(folderNames(src), (std::vector<std::string>{"a.txt", "sub"})) << "an archive was made";
 }
 
-TEST_F(Commands, UnrepresentableNameFailsTheUpdateAndKeepsTheArchive) {
+TEST_F(Commands, NamesCp932CannotHoldAreArchivedAndComeBackExactly) {
   ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
-  const std::string before = readHostFile(archive);
-  writeHostFile(src + "/a\xF0\x9F\x98\x80.txt", "x");
-  const auto r = run("u -xr " + archive + " *");
-  EXPECT_EQ(r.code, kNameNotCp932);
-  EXPECT_NE(r.report.find("a\xF0\x9F\x98\x80.txt"), std::string::npos) << r.report;
-  EXPECT_EQ(readHostFile(archive), before);
-  EXPECT_EQ(folderNames(out), std::vector<std::string>{"A.LZH"});
+  const std::string emoji = "a\xF0\x9F\x98\x80.txt";  // a😀.txt
+  writeHostFile(src + "/" + emoji, "smile");
+  ::mkdir((src + "/Größe").c_str(), 0755);
+  writeHostFile(src + "/Größe/Café.txt", "accents");
+  writeHostFile(src + "/Größe/Cafè.txt", "same CP932 form");
+  auto r = run("u -xr " + archive + " *");
+  ASSERT_EQ(r.code, 0) << r.report;
+  for (const char* line : {"stored as a_.txt for readers without UTF-16 names: a\xF0\x9F\x98\x80.txt",
+                           "stored as Gr__e/Caf_.txt for readers without UTF-16 names: Größe/Café.txt",
+                           "stored as Gr__e/Caf_.txt for readers without UTF-16 names: Größe/Cafè.txt",
+                           "stored as Gr__e for readers without UTF-16 names: Größe"}) {
+    EXPECT_NE(r.report.find(line), std::string::npos) << line << "\n" << r.report;
+  }
+  EXPECT_EQ(r.report.find("stored as sub"), std::string::npos) << r.report;
+  // The stored exact names match the files, so nothing is new the next time.
+  r = run("u -xr " + archive + " *");
+  EXPECT_NE(r.report.find("up to date"), std::string::npos) << r.report;
+
+  const std::string target = dir.file("x");
+  r = run("x " + archive + " " + target + "/");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(readHostFile(target + "/" + emoji), "smile");
+  EXPECT_EQ(folderNames(target + "/Größe"), (std::vector<std::string>{"Cafè.txt", "Café.txt"}));
+  EXPECT_EQ(readHostFile(target + "/Größe/Café.txt"), "accents");
+  EXPECT_EQ(readHostFile(target + "/Größe/Cafè.txt"), "same CP932 form");
+}
+
+TEST_F(Commands, AnArchiveReachedThroughLinksIsUpdatedWhereItLives) {
+  const std::string real = out + "/real/A.LZH";
+  ::mkdir((out + "/real").c_str(), 0755);
+  ASSERT_EQ(run("a -x " + real + " a.txt").code, 0);
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("real/A.LZH", (out + "/link.lzh").c_str()), 0);
+  ASSERT_EQ(::symlink(out.c_str(), dir.file("outlink").c_str()), 0);
+  ASSERT_EQ(::symlink((dir.file("outlink") + "/link.lzh").c_str(), dir.file("chain.lzh").c_str()), 0);
+
+  writeHostFile(src + "/new.txt", "new");
+  ASSERT_EQ(run("u -x " + out + "/link.lzh new.txt").code, 0);
+  writeHostFile(src + "/newer.txt", "newer");
+  ASSERT_EQ(run("u -x " + dir.file("chain.lzh") + " newer.txt").code, 0);
+
+  EXPECT_EQ(test::memberPaths(real), (std::vector<std::string>{"a.txt", "new.txt", "newer.txt"}));
+  struct stat st;
+  ASSERT_EQ(::lstat((out + "/link.lzh").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+  ASSERT_EQ(::lstat(dir.file("chain.lzh").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(folderNames(out + "/real"), std::vector<std::string>{"A.LZH"}) << "temporary file left behind";
+  EXPECT_EQ(folderNames(out), (std::vector<std::string>{"link.lzh", "real"}));
+}
+
+TEST_F(Commands, ExtractionThatSkipsMembersSaysSoAfterExtractingTheRest) {
+  ASSERT_EQ(run("a -xr " + archive + " *").code, 0);
+  // The target does not exist yet: it is made, parents and all.
+  const std::string target = dir.file("new/deeper");
+  auto r = run("x " + archive + " " + target + "/");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(readHostFile(target + "/sub/b.bin"), readHostFile(src + "/sub/b.bin"));
+
+  // A file that is there already is left alone; the rest comes out.
+  ::unlink((target + "/sub/b.bin").c_str());
+  writeHostFile(target + "/a.txt", "mine");
+  r = run("x " + archive + " " + target + "/");
+  EXPECT_EQ(r.code, kSkippedMembers) << r.report;
+  EXPECT_NE(r.report.find("skipped (already exists): a.txt"), std::string::npos) << r.report;
+  EXPECT_EQ(readHostFile(target + "/a.txt"), "mine");
+  EXPECT_EQ(readHostFile(target + "/sub/b.bin"), readHostFile(src + "/sub/b.bin"));
+
+  // An archive that holds one name twice: the first copy comes out.
+  ASSERT_EQ(run("a -x " + out + "/one.lzh a.txt").code, 0);
+  const std::string one = readHostFile(out + "/one.lzh");
+  writeHostFile(out + "/twice.lzh", one.substr(0, one.size() - 1) + one);
+  const std::string fresh = dir.file("fresh");
+  r = run("x " + out + "/twice.lzh " + fresh + "/");
+  EXPECT_EQ(r.code, kSkippedMembers) << r.report;
+  EXPECT_NE(r.report.find("skipped (the archive holds this name twice): a.txt"), std::string::npos) << r.report;
+  EXPECT_EQ(readHostFile(fresh + "/a.txt"), readHostFile(src + "/a.txt"));
 }
 
 TEST_F(Commands, ExtractionRefusesNamesThatLeaveTheTarget) {

@@ -51,14 +51,14 @@ TEST(FileCollector, SpecialFilesAndLinkLoopsAreSkippedNotFollowed) {
   EXPECT_NE(text.find("symbolic link): " + dir.file("loop")), std::string::npos) << text;
 }
 
-TEST(FileCollector, NameCodePage932CannotHoldIsAnErrorNamingTheFile) {
+TEST(FileCollector, NameThatIsNotUtf8IsAnErrorNamingTheFile) {
   TempDir dir;
   writeHostFile(dir.file("ok.txt"), "x");
-  writeHostFile(dir.file("a\xF0\x9F\x98\x80.txt"), "x");  // a😀.txt
+  writeHostFile(dir.file("caf\xE9.txt"), "x");  // Latin-1, not UTF-8
   Report report;
   const CollectResult r = collectFiles(optionsFor("a -x x.lzh *"), dir.path(), {}, report);
   EXPECT_EQ(r.code, kNameNotCp932);
-  EXPECT_NE(r.error.find("a\xF0\x9F\x98\x80.txt"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("caf\xE9.txt"), std::string::npos) << r.error;
 }
 
 TEST(FileCollector, LeavesOutTheFilesItIsTold) {
@@ -86,6 +86,39 @@ TEST(FileCollector, FolderPartOfARelativeFilePatternIsKept) {
   EXPECT_EQ(storedPaths(r), std::vector<std::string>{"b.txt"}) << "without -x only names are stored";
   r = collectFiles(optionsFor("a -x x.lzh ..\\*"), dir.path(), {}, report);
   EXPECT_NE(r.code, 0) << "a file pattern that climbs out is refused";
+}
+
+TEST(FileCollector, TwoFilesNeverShareAStoredName) {
+  TempDir dir;
+  writeHostFile(dir.file("a.txt"), "top");
+  writeHostFile(dir.file("sub/a.txt"), "inner");
+  writeHostFile(dir.file("sub/deeper/a.txt"), "deepest");
+  writeHostFile(dir.file("other/sub/a.txt"), "elsewhere");
+  Report report;
+  // Without -x the later ones keep their folder paths.
+  CollectResult r = collectFiles(optionsFor("a -r x.lzh *"), dir.path(), {}, report);
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(storedPaths(r), (std::vector<std::string>{"a.txt", "other/sub/a.txt", "sub/a.txt",
+                                                      "sub/deeper/a.txt"}));
+  EXPECT_NE(report.text().find("stored with its folder path (a.txt is taken): sub/a.txt"), std::string::npos)
+      << report.text();
+
+  // One file named by two patterns is stored once.
+  Report twice;
+  r = collectFiles(optionsFor("a x.lzh *.txt a.*"), dir.path(), {}, twice);
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(storedPaths(r), std::vector<std::string>{"a.txt"});
+  EXPECT_NE(twice.text().find("skipped (named twice): " + dir.file("a.txt")), std::string::npos) << twice.text();
+
+  // Two folders can give the same path (with -x, or when the folder path is
+  // taken too): a failure, not a file left out.
+  const std::string lines[] = {"a -x x.lzh sub\\a.txt " + dir.file("other/sub/a.txt"),
+                               "a x.lzh *.txt sub\\a.txt " + dir.file("other/sub/a.txt")};
+  for (const std::string& line : lines) {
+    r = collectFiles(optionsFor(line), dir.path(), {}, report);
+    EXPECT_EQ(r.code, kDuplicateName) << line;
+    EXPECT_NE(r.error.find(dir.file("other/sub/a.txt")), std::string::npos) << r.error;
+  }
 }
 
 TEST(FileCollector, NothingMatchedIsAnError) {

@@ -2,10 +2,12 @@
 // read back identical and no partial archive may appear under its name.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -96,6 +98,41 @@ TEST_F(InterruptedRun, KilledAtSeveralPointsLeavesTheOldArchiveIntact) {
   EXPECT_EQ(test::memberPaths(archive), std::vector<std::string>{"first.txt"});
 }
 
+TEST_F(InterruptedRun, AKilledRunsTemporaryFileGoesWithTheNextRunAndNothingElseDoes) {
+  ASSERT_TRUE(WIFSIGNALED(interruptAt(300000, SIGKILL)));
+  const std::vector<std::string> leftover = folderNames(work);
+  ASSERT_EQ(leftover.size(), 1u);
+  ASSERT_EQ(leftover[0].rfind(".unlha.", 0), 0u) << leftover[0];
+
+  // What the next run must leave alone: a file a live run holds, and
+  // anything that is not exactly one of our regular files.
+  const std::string held = work + "/.unlha.HELD01";
+  writeHostFile(held, "a live run's archive");
+  const int heldFd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+  std::vector<std::string> kept = {".unlha.HELD01", ".unlha.abc", ".unlha.abcdefg", "unlha.abcdef",
+                                    ".unlha.DIR123", ".unlha.LINK12"};
+  for (const std::string& name : {".unlha.abc", ".unlha.abcdefg", "unlha.abcdef"}) {
+    writeHostFile(work + "/" + name, "not ours");
+  }
+  ::mkdir((work + "/.unlha.DIR123").c_str(), 0755);
+  writeHostFile(dir.file("elsewhere"), "a link's target");
+  ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), (work + "/.unlha.LINK12").c_str()), 0);
+  if (::geteuid() == 0) {  // another user's file, which only root can make
+    writeHostFile(work + "/.unlha.OTHER1", "someone else's");
+    ASSERT_EQ(::chown((work + "/.unlha.OTHER1").c_str(), 65534, 65534), 0);
+    kept.push_back(".unlha.OTHER1");
+  }
+
+  std::string output;
+  ASSERT_EQ(test::shell("cd '" + src + "' && '" UNLHA_TOOL "' a -x -w'" + work + "' '" + archive + "' first.txt",
+                        &output), 0) << output;
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(folderNames(work), kept);
+  EXPECT_EQ(readHostFile(dir.file("elsewhere")), "a link's target");
+  ::close(heldFd);
+}
+
 TEST_F(InterruptedRun, KilledWhileMakingANewArchiveLeavesNoArchive) {
   const int status = interruptAt(600000, SIGKILL, out + "/NEW.LZH");
   ASSERT_TRUE(WIFSIGNALED(status));
@@ -120,8 +157,20 @@ TEST_F(InterruptedRun, ToolJoinsItsArgumentsAndReportsFailure) {
   EXPECT_EQ(test::shell("cd '" + src + "' && '" UNLHA_TOOL "' a -x '" + out + "/with blank' first.txt",
                         &output), 0) << output;
   EXPECT_EQ(test::memberPaths(out + "/with blank.LZH"), std::vector<std::string>{"first.txt"});
-  EXPECT_EQ(test::shell("'" UNLHA_TOOL "' l '" + out + "/none.lzh'", &output), 1);
+  // Each failure exits with a status of its own: the code's low byte.
+  EXPECT_EQ(test::shell("'" UNLHA_TOOL "' l '" + out + "/none.lzh'", &output), 0x29);
   EXPECT_NE(output.find("32809"), std::string::npos) << output;  // 0x8029, archive not found
+}
+
+TEST_F(InterruptedRun, ToolHelpAndVersionGoToStandardOutput) {
+  std::string output;
+  EXPECT_EQ(test::shell("('" UNLHA_TOOL "' --help 2>/dev/null)", &output), 0);
+  for (const char* item : {"usage: unlha", "  a  add", "  d  delete", "-jx<wild>", "-o7", "-+",
+                           "0x8005", "0x8043", "0x8044", "some members were not extracted"}) {
+    EXPECT_NE(output.find(item), std::string::npos) << item << "\n" << output;
+  }
+  EXPECT_EQ(test::shell("('" UNLHA_TOOL "' --version 2>/dev/null)", &output), 0);
+  EXPECT_EQ(output, "unlha 1.00\n");
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "unlha/archiver/ReturnCode.h"
+
 namespace ravolk::unlha {
 namespace {
 
@@ -29,6 +33,19 @@ TEST(Report, NeverCutsACharacterInHalf) {
   char buffer[5];
   copyToBuffer("ab表c", buffer, sizeof buffer);  // 表 is three bytes: only "ab" fits whole
   EXPECT_STREQ(buffer, "ab");
+}
+
+TEST(Report, EveryFailureCodeHasANameAndAnExitStatusOfItsOwn) {
+  std::set<int> statuses;
+  for (int code : failureCodes()) {
+    EXPECT_STRNE(returnCodeName(code), returnCodeName(0x7FFF)) << code;  // not "unknown"
+    const int status = exitStatusFor(code);
+    EXPECT_GT(status, 1) << code;
+    EXPECT_LE(status, 255) << code;
+    EXPECT_TRUE(statuses.insert(status).second) << "two codes exit with " << status;
+  }
+  EXPECT_EQ(exitStatusFor(kOk), 0);
+  EXPECT_EQ(exitStatusFor(0x8100), 255) << "a low byte of 0 must not read as success";
 }
 
 }  // namespace

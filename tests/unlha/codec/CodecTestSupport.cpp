@@ -21,12 +21,24 @@ bool VectorSink::write(const uint8_t* data, size_t size) {
 }
 
 Encoded encode(int level, const Bytes& data, uint64_t limit, size_t piece) {
+  EncodeOptions options;
+  options.limit = limit;
+  return encode(level, data, options, piece);
+}
+
+Encoded encode(int level, const Bytes& data, const EncodeOptions& options, size_t piece) {
   VectorSource in(data, piece);
   VectorSink out;
   Encoded e;
-  e.result = lhEncode(lhMethod(level), in, out, limit);
+  e.result = lhEncode(lhMethod(level), in, out, options);
   e.stream = std::move(out.bytes);
   return e;
+}
+
+Encoded encodeWithEffort(int level, const Bytes& data, int effort) {
+  EncodeOptions options;
+  options.effort = effort;
+  return encode(level, data, options);
 }
 
 Decoded decode(int level, const Bytes& stream, uint64_t originalSize, bool strict, size_t piece) {
@@ -75,5 +87,23 @@ Bytes sampleBinary(size_t n) {
 }
 
 Bytes toBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes runsOfOneByte() {
+  const size_t lengths[] = {1, 2, 3, 4, 5, 254, 255, 256, 257, 258, 300, 511, 512, 513, 4096, 140000, 70000};
+  const Bytes noise = randomBytes(64, 3);
+  Bytes b;
+  uint8_t value = 0;
+  for (size_t i = 0; i < sizeof lengths / sizeof *lengths; ++i) {
+    b.insert(b.end(), lengths[i], value);
+    // After every other run the same byte comes back past a single other one.
+    if (i % 2 == 0) {
+      b.push_back(static_cast<uint8_t>(value + 1));
+    } else {
+      b.insert(b.end(), noise.begin(), noise.begin() + static_cast<long>(i));
+      value = static_cast<uint8_t>(value + 0x35);
+    }
+  }
+  return b;
+}
 
 }  // namespace ravolk::unlha::test

@@ -40,6 +40,8 @@ struct Encoded {
   Bytes stream;
 };
 Encoded encode(int level, const Bytes& data, uint64_t limit = UINT64_MAX, size_t piece = SIZE_MAX);
+Encoded encode(int level, const Bytes& data, const EncodeOptions& options, size_t piece = SIZE_MAX);
+Encoded encodeWithEffort(int level, const Bytes& data, int effort);
 
 struct Decoded {
   DecodeResult result;
@@ -54,5 +56,8 @@ Bytes randomBytes(size_t n, uint32_t seed);
 Bytes sampleText(size_t n);          // English-like text with repeats
 Bytes sampleBinary(size_t n);        // structured records, like object code
 Bytes toBytes(const std::string& s);
+// Runs of one byte of many lengths (around 256 and 512, and longer than a
+// read), between random bytes, some continuing the byte of the run before.
+Bytes runsOfOneByte();
 
 }  // namespace ravolk::unlha::test

@@ -42,30 +42,35 @@ const Sample kSamples[] = {
     {"DistanceOnePastLimit", [](int d) { return repeatAfter((size_t{1} << d) + 1); }},
     {"Matches256Long", [](int) { return repeated(randomBytes(1000, 9), 60); }},
     {"TwoByteCycle", [](int) { return repeated(toBytes("ab"), 40000); }},
+    {"RunsOfOneByte", [](int) { return runsOfOneByte(); }},
 };
 
 class RoundTrip : public ::testing::TestWithParam<std::tuple<int, size_t>> {};
 
+// Every effort (0: the method's default) of every method.
 TEST_P(RoundTrip, DecodesToTheSameBytesUnderTheStrictRules) {
   const int level = std::get<0>(GetParam());
   const Sample& sample = kSamples[std::get<1>(GetParam())];
   const Bytes data = sample.make(lhMethod(level).dictBits);
 
-  const Encoded e = encode(level, data);
-  ASSERT_TRUE(e.result.ok);
-  EXPECT_EQ(e.result.originalSize, data.size());
-  EXPECT_EQ(e.result.packedSize, e.stream.size());
-  EXPECT_EQ(e.result.crc, crc16(0, data.data(), data.size()));
-  if (data.empty()) {
-    EXPECT_TRUE(e.stream.empty());
-  }
+  for (int effort = 0; effort <= kMaxEffort; ++effort) {
+    SCOPED_TRACE("effort " + std::to_string(effort));
+    const Encoded e = encodeWithEffort(level, data, effort);
+    ASSERT_TRUE(e.result.ok);
+    EXPECT_EQ(e.result.originalSize, data.size());
+    EXPECT_EQ(e.result.packedSize, e.stream.size());
+    EXPECT_EQ(e.result.crc, crc16(0, data.data(), data.size()));
+    if (data.empty()) {
+      EXPECT_TRUE(e.stream.empty());
+    }
 
-  const Decoded d = decode(level, e.stream, data.size());
-  ASSERT_TRUE(d.result.ok) << d.result.error;
-  EXPECT_TRUE(d.data == data);
-  EXPECT_EQ(d.result.crc, e.result.crc);
-  if (d.result.blocks > 1) {
-    EXPECT_GE(d.result.lastBlockBits, 64u);
+    const Decoded d = decode(level, e.stream, data.size());
+    ASSERT_TRUE(d.result.ok) << d.result.error;
+    EXPECT_TRUE(d.data == data);
+    EXPECT_EQ(d.result.crc, e.result.crc);
+    if (d.result.blocks > 1) {
+      EXPECT_GE(d.result.lastBlockBits, 64u);
+    }
   }
 }
 
@@ -94,12 +99,35 @@ TEST(RoundTripShape, LongRepeatsShrinkToAFewBitsPerMatch) {
 TEST(RoundTripShape, PiecewiseInputAndOutputGiveTheSameStream) {
   const Bytes data = sampleText(70000);
   for (int level : {5, 7}) {
-    const Encoded whole = encode(level, data);
-    const Encoded pieces = encode(level, data, UINT64_MAX, 7);
-    EXPECT_TRUE(whole.stream == pieces.stream) << level;
-    const Decoded d = decode(level, pieces.stream, data.size(), true, 3);
-    ASSERT_TRUE(d.result.ok) << d.result.error;
-    EXPECT_TRUE(d.data == data);
+    for (int effort : {1, 6, 9}) {  // lazy, price-based over chains, over trees
+      EncodeOptions options;
+      options.effort = effort;
+      const Encoded whole = encode(level, data, options);
+      const Encoded pieces = encode(level, data, options, 7);
+      EXPECT_TRUE(whole.stream == pieces.stream) << level << " e" << effort;
+      const Decoded d = decode(level, pieces.stream, data.size(), true, 3);
+      ASSERT_TRUE(d.result.ok) << d.result.error;
+      EXPECT_TRUE(d.data == data);
+    }
+  }
+}
+
+// A mis-wired effort table shows as efforts that change nothing, or as a
+// deeper search that does worse than the quickest one.
+TEST(RoundTripShape, HigherEffortsSearchHarderOnText) {
+  Bytes data = sampleText(400000);
+  const Bytes bin = sampleBinary(200000);
+  data.insert(data.end(), bin.begin(), bin.end());
+  for (int level : {5, 6, 7}) {
+    const size_t quickest = encodeWithEffort(level, data, 1).stream.size();
+    const size_t lazyDeepest = encodeWithEffort(level, data, 5).stream.size();
+    const size_t chainsPriced = encodeWithEffort(level, data, 7).stream.size();
+    const size_t smallest = encodeWithEffort(level, data, 9).stream.size();
+    EXPECT_LE(lazyDeepest, quickest) << level;
+    EXPECT_LT(chainsPriced, lazyDeepest) << level;
+    EXPECT_LT(smallest, quickest) << level;
+    EXPECT_TRUE(encodeWithEffort(level, data, 0).stream ==
+                encodeWithEffort(level, data, defaultEffort(level)).stream) << level;
   }
 }
 

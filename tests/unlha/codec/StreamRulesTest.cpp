@@ -33,6 +33,34 @@ TEST(StreamRules, TheLimitStopsTheEncoderEarly) {
   EXPECT_LT(in.taken(), data.size()) << "the encoder read everything before stopping";
 }
 
+// Already compressed data is given up on after its first stretch, for every
+// parser; data whose start shrinks is encoded whole, as without the option.
+TEST(StreamRules, DataThatDoesNotShrinkIsGivenUpOnEarly) {
+  const Bytes noise = randomBytes(4u << 20, 3);
+  Bytes textThenNoise = sampleText(200000);
+  textThenNoise.insert(textThenNoise.end(), noise.begin(), noise.begin() + 300000);
+  EncodeOptions giveUp;
+  giveUp.giveUpIfNotShrinking = true;
+  for (int effort : {1, 4, 7, 9}) {
+    SCOPED_TRACE("effort " + std::to_string(effort));
+    giveUp.effort = effort;
+    VectorSource in(noise);
+    VectorSink out;
+    const EncodeResult r = lhEncode(lhMethod(7), in, out, giveUp);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.overLimit);
+    EXPECT_LT(in.taken(), 1u << 20) << "the encoder read far past the probe";
+
+    const Encoded mixed = encode(7, textThenNoise, giveUp);
+    ASSERT_TRUE(mixed.result.ok);
+    EXPECT_TRUE(mixed.stream == encodeWithEffort(7, textThenNoise, effort).stream);
+  }
+  // Without the option the stream is complete, however little it saves.
+  const Encoded whole = encode(5, noise);
+  ASSERT_TRUE(whole.result.ok);
+  EXPECT_TRUE(decode(5, whole.stream, noise.size()).data == noise);
+}
+
 TEST(StreamRules, ALimitThatIsMetExactlyIsNotExceeded) {
   const Bytes data = sampleText(100000);
   const Encoded free = encode(6, data);
@@ -76,7 +104,7 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
     const LhMethod m = lhMethod(level);
     const lh::ParserTuning tuning = lh::parserTuning(m);
     VectorSource in(data, 5000);
-    const auto kind = tuning.optimal ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+    const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
     lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, 300000);
     VectorSink out;
     const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
@@ -85,6 +113,26 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
     const Decoded d = decode(level, out.bytes, data.size());
     ASSERT_TRUE(d.result.ok) << d.result.error;
     EXPECT_TRUE(d.data == data);
+  }
+}
+
+// The finders keep the extent of a run of one byte across reads and moves;
+// neither may change what they find.
+TEST(StreamRules, RunsFoundAcrossReadsAndMovesGiveTheSameStream) {
+  const Bytes data = runsOfOneByte();
+  for (int level : {5, 6, 7}) {
+    const LhMethod m = lhMethod(level);
+    const lh::ParserTuning tuning = lh::parserTuning(m);
+    VectorSource in(data, 3);
+    const auto kind = tuning.optimal ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+    lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, 150000);
+    VectorSink out;
+    const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(out.bytes == encode(level, data).stream) << level;
+    const Decoded d = decode(level, out.bytes, data.size());
+    ASSERT_TRUE(d.result.ok) << d.result.error;
+    EXPECT_TRUE(d.data == data) << level;
   }
 }
 

@@ -177,6 +177,38 @@ TEST_F(HeaderReadTest, NamesThatAreNotCp932) {
   EXPECT_EQ(listing.members[3].path, "ﾃｩ");
 }
 
+TEST_F(HeaderReadTest, Utf16NamesArePreferredWhenTheyAreReadable) {
+  auto le = [](const std::u16string& text) {
+    std::string out;
+    for (char16_t u : text) out += std::string{char(u & 0xFF), char(u >> 8)};
+    return out;
+  };
+  struct Case {
+    std::vector<Ext> names;
+    std::string path;
+  } cases[] = {
+      {{Ext{0x01, "Caf_.txt"}, Ext{0x44, le(u"Café.txt")}}, "Café.txt"},
+      // Each part the UTF-16 headers leave out comes from its CP932 header.
+      {{Ext{0x01, "a.txt"}, Ext{0x02, "\x95\x5C\xFF"}, Ext{0x44, le(u"ä.txt")}}, "表/ä.txt"},
+      {{Ext{0x01, "\x83\x5C"}, Ext{0x02, "Gr__e\xFF"}, Ext{0x45, le(u"Größe\uFFFFx\uFFFF")}}, "Größe/x/ソ"},
+      // Unreadable UTF-16 (odd length, a lone surrogate, a NUL): the CP932 name.
+      {{Ext{0x01, "Caf_.txt"}, Ext{0x44, "C\0a"}}, "Caf_.txt"},
+      {{Ext{0x01, "a_.txt"}, Ext{0x44, le(u"a") + "\x3D\xD8" + le(u".txt")}}, "a_.txt"},
+      {{Ext{0x01, "b_.txt"}, Ext{0x44, le(u"b") + std::string(2, '\0') + le(u".txt")}}, "b_.txt"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Ext> exts = {crcExt()};
+    exts.insert(exts.end(), c.names.begin(), c.names.end());
+    const std::string archive =
+        test::level2Header("-lh0-", 9, 9, kStampUtc, kDataCrc, 'U', exts) + kData + std::string(1, '\0');
+    auto listing = listArchive(archive);
+    ASSERT_FALSE(listing.error) << c.path << ": " << listing.error.message;
+    ASSERT_EQ(listing.members.size(), 1u);
+    EXPECT_EQ(listing.members[0].path, c.path);
+    EXPECT_TRUE(listing.members[0].pathDecoded) << c.path;
+  }
+}
+
 TEST_F(HeaderReadTest, DangerousNamesAreListedAsStored) {
   // Refusing them is the extractor's job; the listing shows what is there.
   std::string archive =

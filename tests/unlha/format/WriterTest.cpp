@@ -140,14 +140,92 @@ TEST(WriterTest, Cp932NamesAndFolderSeparators) {
   EXPECT_NE(archive.find(std::string("\x02" "a\xFF\x95\x5C\xFF", 6)), std::string::npos);
 }
 
+// Types of a level-2 header's extensions, in their order.
+std::vector<int> extTypes(const std::string& header) {
+  std::vector<int> types;
+  size_t pos = 26;
+  size_t size = uint8_t(header[24]) | uint8_t(header[25]) << 8;
+  while (size != 0 && pos + size <= header.size()) {
+    types.push_back(uint8_t(header[pos]));
+    const size_t nextField = pos + size - 2;
+    pos += size;
+    size = uint8_t(header[nextField]) | uint8_t(header[nextField + 1]) << 8;
+  }
+  return types;
+}
+
+std::string utf16le(const std::u16string& text) {
+  std::string out;
+  for (char16_t u : text) {
+    out += char(u & 0xFF);
+    out += char(u >> 8);
+  }
+  return out;
+}
+
+TEST(WriterTest, NamesCp932CannotHoldGetReplacedNamesAndUtf16Headers) {
+  struct Case {
+    std::string path;
+    bool isDirectory;
+    std::string cp932Name, cp932Dir;  // ext 0x01, 0x02 payloads ("" when absent)
+    std::vector<int> types;
+    std::string utf16Name, utf16Dir;  // ext 0x44, 0x45 payloads ("" when absent)
+  } cases[] = {
+      // A CP932 name keeps exactly the headers it always had.
+      {"表/ソ.txt", false, "\x83\x5C.txt", "\x95\x5C\xFF", {0x00, 0x01, 0x02, 0x50}, "", ""},
+      {"Café.txt", false, "Caf_.txt", "", {0x00, 0x01, 0x44, 0x50}, utf16le(u"Café.txt"), ""},
+      // Only the folder cannot be held: both exact parts go in, mirroring 0x01/0x02.
+      {"Größe/a.txt", false, "a.txt", "Gr__e\xFF", {0x00, 0x01, 0x02, 0x44, 0x45, 0x50},
+       utf16le(u"a.txt"), utf16le(u"Größe\uFFFF")},
+      // A character beyond U+FFFF: one '_', a surrogate pair in UTF-16.
+      {"x/表/a😀.txt", false, "a_.txt", "x\xFF\x95\x5C\xFF", {0x00, 0x01, 0x02, 0x44, 0x45, 0x50},
+       utf16le(u"a😀.txt"), utf16le(u"x\uFFFF表\uFFFF")},
+      {"Øre/sund", true, "", "_re\xFFsund\xFF", {0x00, 0x02, 0x45, 0x40, 0x50}, "",
+       utf16le(u"Øre\uFFFFsund\uFFFF")},
+  };
+  for (const Case& c : cases) {
+    NewMember info = fileNamed(c.path);
+    info.unixMode = c.isDirectory ? 040755 : 0100644;
+    info.isDirectory = c.isDirectory;
+    if (c.isDirectory) info.dosAttribute = kDosDirectory;
+    std::string header;
+    ASSERT_FALSE(buildLevel2Header(info, c.isDirectory ? Method::Directory : Method::Stored, 0, 0, 0, 'U',
+                                   header))
+        << c.path;
+    EXPECT_EQ(extTypes(header), c.types) << c.path;
+    auto hasExt = [&](int type, const std::string& payload) {
+      return header.find(std::string(1, char(type)) + payload) != std::string::npos;
+    };
+    if (!c.cp932Name.empty()) EXPECT_TRUE(hasExt(0x01, c.cp932Name)) << c.path << "\n" << hex(header);
+    if (!c.cp932Dir.empty()) EXPECT_TRUE(hasExt(0x02, c.cp932Dir)) << c.path << "\n" << hex(header);
+    if (!c.utf16Name.empty()) EXPECT_TRUE(hasExt(0x44, c.utf16Name)) << c.path << "\n" << hex(header);
+    if (!c.utf16Dir.empty()) EXPECT_TRUE(hasExt(0x45, c.utf16Dir)) << c.path << "\n" << hex(header);
+  }
+}
+
+TEST(WriterTest, ExactNamesComeBackAndCollidingReplacementsStayApart) {
+  std::string archive = archiveOf({{fileNamed("Café.txt"), "first"},
+                                   {fileNamed("Cafè.txt"), "second"},
+                                   {fileNamed("Caf_.txt"), "third"},
+                                   {fileNamed("Größe/Straße.dat"), "fourth"}});
+  auto listing = listArchive(archive);
+  ASSERT_FALSE(listing.error) << listing.error.message;
+  ASSERT_EQ(listing.members.size(), 4u);
+  const char* paths[] = {"Café.txt", "Cafè.txt", "Caf_.txt", "Größe/Straße.dat"};
+  const char* data[] = {"first", "second", "third", "fourth"};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(listing.members[i].path, paths[i]);
+    EXPECT_TRUE(listing.members[i].pathDecoded);
+    EXPECT_EQ(extractMember(archive, i), data[i]) << paths[i];
+  }
+}
+
 TEST(WriterTest, NamesThatCannotBeStored) {
   struct Case {
     std::string path;
     std::string inMessage;
   } cases[] = {
-      {"smile\xF0\x9F\x98\x80.txt", "\xF0\x9F\x98\x80"},  // no CP932 form
-      {"caf\xC3\xA9\xCC\x81", "\xCC\x81"},                 // a combining accent
-      {"bad\xFFutf8", "bad"},
+      {"bad\xFFutf8", "not valid UTF-8"},
       {"a\\b", "backslash"},
       {"../x", ".."},
       {"a//b", "empty"},

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Builds the reader's fuzz target with clang (the main build uses g++) and
 # runs it for a while over a copy of the seed corpus.
-#   run-fuzzer.sh <source root> <build folder> <seconds>
+#   run-fuzzer.sh <source root> <build folder> <seconds> [clang++]
 set -euo pipefail
 src=$1
 seconds=$3
+clangxx=${4:-clang++}
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 fuzzer="$out/lzh_reader_fuzzer"
@@ -19,7 +20,7 @@ if [[ -x "$fuzzer" ]]; then
   done
 fi
 if (( rebuild )); then
-  clang++ -std=c++20 -O1 -g -pthread -I"$src" \
+  "$clangxx" -std=c++20 -O1 -g -pthread -I"$src" \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
     "${sources[@]}" -o "$fuzzer.new"

@@ -1,12 +1,14 @@
 // Test-only driver over the format layer, so other LZH tools can be run
 // against our archives (and ours against theirs) from a shell script.
-//   lzh-driver a <archive> <5|6|7> <folder>   archive a folder's contents
+//   lzh-driver a <archive> <5|6|7>[e<1-9>] <folder>
+//       archive a folder's contents with a method (and an effort)
 //   lzh-driver l <archive>                    list member paths
 //   lzh-driver t <archive>                    decode every member, check CRCs
 //   lzh-driver x <archive> <folder>           extract under a folder
 //   lzh-driver verify <expected> <actual> [cp932]
-//       compare two trees; with cp932 the actual names are CP932 bytes
-//   lzh-driver fixture <folder> | fixture-ja <folder>
+//       compare two trees; with cp932 the actual names are CP932 bytes,
+//       '_' in place of each character CP932 cannot hold
+//   lzh-driver fixture <folder> | fixture-ja <folder> | fixture-any <folder>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -47,9 +49,12 @@ void collect(const fs::path& dir, const std::string& prefix, std::vector<std::pa
   }
 }
 
-int archive(const std::string& path, int level, const std::string& folder) {
+int archive(const std::string& path, const std::string& methodAndEffort, const std::string& folder) {
+  const int level = std::stoi(methodAndEffort);
+  const size_t effortAt = methodAndEffort.find('e');
   WriterOptions options;
   options.method = level == 6 ? Method::Lh6 : level == 7 ? Method::Lh7 : Method::Lh5;
+  if (effortAt != std::string::npos) options.effort = std::stoi(methodAndEffort.substr(effortAt + 1));
   std::vector<std::pair<std::string, fs::path>> entries;
   collect(folder, "", entries);
   FormatError e;
@@ -143,7 +148,7 @@ bool sameTree(const fs::path& expected, const fs::path& actual, bool cp932Names)
   }
   for (const auto& child : children) {
     std::string name = child.filename().string();
-    if (cp932Names) name = ravolk::platform::utf8ToCp932(name).value_or(name);
+    if (cp932Names) name = ravolk::platform::utf8ToCp932Replacing(name, '_');
     fs::path other = actual / name;
     if (fs::is_directory(child)) {
       if (!fs::is_directory(other)) {
@@ -204,11 +209,21 @@ int fixtureJa(const fs::path& root) {
   return 0;
 }
 
+// Names CP932 cannot hold; their replaced forms are plain ASCII and unique.
+int fixtureAny(const fs::path& root) {
+  writeFile(root / "Café.txt", "café\n");
+  writeFile(root / "Größe/Straße.dat", std::string(3000, 'x'));
+  writeFile(root / "smile😀.txt", "emoji\n");
+  writeFile(root / "plain.txt", "plain\n");
+  fs::create_directories(root / "Øresund");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 4 && args[0] == "a") return archive(args[1], std::stoi(args[2]), args[3]);
+  if (args.size() == 4 && args[0] == "a") return archive(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == "l") return list(args[1]);
   if (args.size() == 2 && args[0] == "t") return test(args[1]);
   if (args.size() == 3 && args[0] == "x") return extract(args[1], args[2]);
@@ -216,6 +231,7 @@ int main(int argc, char** argv) {
     return sameTree(args[1], args[2], args.size() == 4 && args[3] == "cp932") ? 0 : 1;
   if (args.size() == 2 && args[0] == "fixture") return fixture(args[1]);
   if (args.size() == 2 && args[0] == "fixture-ja") return fixtureJa(args[1]);
+  if (args.size() == 2 && args[0] == "fixture-any") return fixtureAny(args[1]);
   std::cerr << "usage: see the comment at the top of LzhDriver.cpp\n";
   return 2;
 }

@@ -1,0 +1,41 @@
+// What each effort asks of the parsers. Efforts 1 to 5 are lazy matching
+// over hash chains, with longer walks as the effort grows; 6 and 7 the
+// price-based parse over hash chains, which skips the search inside long
+// matches; 8 and 9 the price-based parse over binary trees, 9 with the
+// deepest descent. Even effort 1 walks far enough to stay smaller than the
+// other LZH archivers' output of the same method.
+#include "unlha/codec/LhParsers.h"
+
+namespace ravolk::unlha {
+
+// The deepest lazy search that still runs at least at gzip -6 speed on text:
+// the larger windows spend more per position on their longer chains.
+int defaultEffort(int level) { return level >= 6 ? 3 : 5; }
+
+namespace lh {
+namespace {
+
+//                          hash maxChain goodLen maxLazy nice optimal trees
+constexpr ParserTuning kTuning[kMaxEffort] = {
+    {0, 32, 8, 16, 64, false, false},     // 1
+    {0, 32, 16, 32, 128, false, false},   // 2
+    {0, 48, 16, 64, 128, false, false},   // 3
+    {0, 64, 16, 64, 128, false, false},   // 4
+    {0, 96, 32, 128, 256, false, false},  // 5
+    {0, 12, 24, 0, 64, true, false},      // 6: goodLen starts a skip
+    {0, 24, 32, 0, 96, true, false},      // 7
+    {0, 16, 0, 0, 128, true, true},       // 8: maxChain is the trees' depth
+    {0, 32, 0, 0, 128, true, true},       // 9
+};
+
+}  // namespace
+
+ParserTuning parserTuning(const LhMethod& method, int effort) {
+  if (effort < kMinEffort || effort > kMaxEffort) effort = defaultEffort(method.level);
+  ParserTuning t = kTuning[effort - 1];
+  t.hashBits = method.dictBits <= 13 ? 15 : 16;
+  return t;
+}
+
+}  // namespace lh
+}  // namespace ravolk::unlha
