@@ -1,12 +1,14 @@
 // What the progress entry costs a run: `a` over a generated folder through
 // libunlha32.so, alternately with no callback and with one registered (which
-// answers at once, as a front end's does), and the medians of both.
+// answers at once, as a front end's does), and the medians of both, in wall
+// time and in processor time.
 //
 //   build/bin/progress_overhead [path/to/libunlha32.so] [runs]
 //
 // The folder (300 text-like files of 16 KB to 1 MB, about 75 MB) is made in
 // a temporary folder that is removed at the end.
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +44,15 @@ void makeFolder(const std::filesystem::path& dir) {
   }
 }
 
+// Processor time of the whole process (all threads), less swayed than the
+// wall time when the machine is shared.
+double processorSeconds() {
+  rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -67,7 +78,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/progress-overhead.XXXXXX";
   const std::filesystem::path work = ::mkdtemp(pattern);
   makeFolder(work / "src");
-  std::vector<double> without, with;
+  std::vector<double> without, with, withoutCpu, withCpu;
   for (int run = 0; run < runs; ++run) {
     for (bool report : {false, true}) {
       const std::filesystem::path archive = work / "OUT.LZH";
@@ -76,8 +87,10 @@ int main(int argc, char** argv) {
       const std::string command = "a -x " + archive.string() + " " + (work / "src").string() + "/*";
       char out[512];
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = processorSeconds();
       const int code = unlha(nullptr, command.c_str(), out, sizeof out);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      (report ? withCpu : withoutCpu).push_back(processorSeconds() - cpuStart);
       if (code != 0) {
         std::fprintf(stderr, "unlha failed (%d): %s\n", code, out);
         return 1;
@@ -88,7 +101,10 @@ int main(int argc, char** argv) {
   setProgress(nullptr, nullptr);
   std::filesystem::remove_all(work);
   const double a = median(without), b = median(with);
-  std::printf("runs %d, median without callback %.3f s, with callback %.3f s (%+.1f%%), %d reports\n",
-              runs, a, b, 100.0 * (b - a) / a, calls);
+  const double ca = median(withoutCpu), cb = median(withCpu);
+  std::printf("runs %d, median wall time without callback %.3f s, with callback %.3f s (%+.1f%%)\n",
+              runs, a, b, 100.0 * (b - a) / a);
+  std::printf("median processor time without callback %.3f s, with callback %.3f s (%+.1f%%), %d reports\n",
+              ca, cb, 100.0 * (cb - ca) / ca, calls);
   return 0;
 }
