@@ -57,6 +57,7 @@ frmMain::frmMain(platform::SettingsStore& store, basRavolk& module, QWidget* par
   setFont(designFont());
   createControls();
   createMenus();
+  createProgressDisplay();
   arrangeTabOrder();
   placeAtDesign();
   connectHandlers();
