@@ -6,7 +6,8 @@
 //                                    with "store", data that does not shrink
 //                                    is given up on and stored, as the
 //                                    archiver does (size and time include it)
-//   lh_bench stream LEVEL FILE       encode from disk into a counting sink
+//   lh_bench stream LEVEL FILE [EFFORT]
+//                                    encode from disk into a counting sink
 //   lh_bench encode LEVEL IN OUT     write the raw compressed stream
 //   lh_bench decode LEVEL IN SIZE OUT
 #include <chrono>
@@ -169,12 +170,14 @@ int speed(int level, const char* path, int effort, bool store) {
   return 0;
 }
 
-int stream(int level, const char* path) {
+int stream(int level, const char* path, int effort) {
   FILE* f = openOrDie(path, "rb");
   FileSource in(f);
   CountingSink out;
+  EncodeOptions options;
+  options.effort = effort;
   const auto t0 = std::chrono::steady_clock::now();
-  const EncodeResult e = lhEncode(lhMethod(level), in, out);
+  const EncodeResult e = lhEncode(lhMethod(level), in, out, options);
   const double t = seconds(t0);
   std::fclose(f);
   std::printf("%d %llu %llu %.2f\n", level, static_cast<unsigned long long>(e.originalSize),
@@ -219,13 +222,14 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "speed") == 0)
     return speed(std::atoi(argv[2]), argv[3], argc >= 5 ? std::atoi(argv[4]) : 0,
                  argc >= 6 && std::strcmp(argv[5], "store") == 0);
-  if (argc >= 4 && std::strcmp(argv[1], "stream") == 0) return stream(std::atoi(argv[2]), argv[3]);
+  if (argc >= 4 && std::strcmp(argv[1], "stream") == 0)
+    return stream(std::atoi(argv[2]), argv[3], argc >= 5 ? std::atoi(argv[4]) : 0);
   if (argc >= 5 && std::strcmp(argv[1], "encode") == 0) return encodeFile(std::atoi(argv[2]), argv[3], argv[4]);
   if (argc >= 6 && std::strcmp(argv[1], "decode") == 0)
     return decodeFile(std::atoi(argv[2]), argv[3], std::strtoull(argv[4], nullptr, 10), argv[5]);
   std::fprintf(stderr,
                "usage: lh_bench speed LEVEL FILE [EFFORT] [store]\n"
-               "       lh_bench stream LEVEL FILE\n"
+               "       lh_bench stream LEVEL FILE [EFFORT]\n"
                "       lh_bench encode LEVEL IN OUT\n"
                "       lh_bench decode LEVEL IN SIZE OUT\n");
   return 2;

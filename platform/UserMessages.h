@@ -1,4 +1,5 @@
-// The one way the engine (and the files layer) speaks to the user.
+// The one way the layers below the window (the engine, the files layer, the
+// start-up steps) speak to the user.
 //
 // The window shows message boxes with the program's title; the command line
 // writes to stderr; tests record the texts. Texts are UTF-8.

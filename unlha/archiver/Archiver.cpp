@@ -19,7 +19,8 @@ int dispatch(const CommandOptions& options, Report& report) {
     case Command::Add:
     case Command::Update: return runAddOrUpdate(options, report);
     case Command::Delete: return runDelete(options, report);
-    case Command::List: return runList(options, report);
+    case Command::List:
+    case Command::VerboseList: return runList(options, report);
     case Command::Test: return runTest(options, report);
     case Command::Extract: return runExtract(options, report);
   }

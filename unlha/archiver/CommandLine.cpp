@@ -91,8 +91,8 @@ bool commandFromWord(const std::string& word, Command& command) {
   switch (lower(word[0])) {
     case 'a': command = Command::Add; return true;
     case 'u': command = Command::Update; return true;
-    case 'l':
-    case 'v': command = Command::List; return true;
+    case 'l': command = Command::List; return true;
+    case 'v': command = Command::VerboseList; return true;
     case 't': command = Command::Test; return true;
     case 'e':
     case 'x': command = Command::Extract; return true;

@@ -16,7 +16,7 @@
 
 namespace ravolk::unlha {
 
-enum class Command { Add, Update, List, Test, Extract, Delete };
+enum class Command { Add, Update, List, VerboseList, Test, Extract, Delete };
 
 struct CommandOptions {
   Command command = Command::List;

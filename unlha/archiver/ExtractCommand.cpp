@@ -1,9 +1,9 @@
 // e/x: extract members under the target folder (the base folder argument or
-// the current folder; created with its parents when missing). Names that
-// would leave it are refused, existing files are left alone, and a file
-// whose data fails its check is removed. Members left out for any of these
-// reasons are listed, and the call then ends with a failure code, after
-// extracting the rest.
+// the current folder; created with its parents when missing). Absolute
+// names are made relative; names that would leave the target, links
+// pointing out of it and names already there are skipped, and a file whose
+// data fails its check is removed. Skipped members are listed, and the call
+// then ends with a failure code, after extracting the rest.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -34,6 +34,112 @@ int createTargetFolder(const std::string& folder, Report& report) {
   }
 }
 
+class Extraction {
+ public:
+  Extraction(ExistingArchive& archive, ExtractTarget& target, Report& report)
+      : archive_(archive), target_(target), report_(report) {}
+
+  // False when the run must stop (no room, read-only target).
+  bool member(const Member& m) {
+    if (m.isDirectory && m.path.empty()) {
+      report_.add("passed over (a folder entry with no name)");
+      return true;
+    }
+    if (!m.pathDecoded) return note(kUnsafeName, "member name is not valid text, not extracted: " + m.path);
+    const ExtractName name = extractionName(m.path);
+    if (!name.refusal.empty()) return skip(name.refusal, m.path);
+    if (!name.stripped.empty())
+      report_.add("absolute name made relative (\"" + name.stripped + "\" taken off): " + m.path);
+    if (m.isSymlink) return link(m, name.path);
+    if (m.isDirectory) return folder(m, name.path);
+    return file(m, name.path);
+  }
+
+  // Folder times last: creating their contents changed them.
+  void setFolderTimes() {
+    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) target_.setDirectoryTime(it->first, it->second);
+  }
+
+  // The first failure's code, else the skipped-members code when any was
+  // skipped (with a line counting them), else kOk.
+  int finish() {
+    if (result_ == kOk && skipped_ > 0)
+      result_ = failWith(report_, kSkippedMembers, std::to_string(skipped_) + " member(s) skipped, listed above");
+    return result_;
+  }
+  size_t extracted() const { return extracted_.size(); }
+
+ private:
+  bool note(int code, const std::string& message) {
+    failWith(report_, code, message);
+    if (result_ == kOk) result_ = code;
+    return !stopsTheRun(code);
+  }
+  bool skip(const std::string& why, const std::string& path) {
+    report_.add("skipped (" + why + "): " + path);
+    ++skipped_;
+    return true;
+  }
+  // A name refused on the way (a link in its path, a folder or link of that
+  // name) is a skip; anything else is a failure of its own.
+  bool failed(const Member& m, const FormatError& e, int ioCode) {
+    if (e.kind == ErrorKind::BadName) return skip(e.message, m.path);
+    return note(returnCodeFor(e, ioCode), e.message);
+  }
+  // An existing entry of the name is left alone.
+  bool alreadyThere(const Member& m, const std::string& path) {
+    FormatError error;
+    const std::optional<std::string> host = target_.hostPathOf(path, &error);
+    struct stat st;
+    if (!host || ::lstat(host->c_str(), &st) != 0) return false;
+    skip(extracted_.count(path) ? "the archive holds this name twice" : "already exists", m.path);
+    return true;
+  }
+  void done(const std::string& path, const std::string& line) {
+    report_.add(line);
+    extracted_.insert(path);
+  }
+
+  bool link(const Member& m, const std::string& path) {
+    if (!linkStaysInside(path, m.linkTarget))
+      return skip("a symbolic link pointing out of the target folder", m.path + " -> " + m.linkTarget);
+    if (alreadyThere(m, path)) return true;
+    if (FormatError e = target_.createSymlink(path, m.linkTarget)) return failed(m, e, kCannotWrite);
+    done(path, "extracted: " + m.path + " -> " + m.linkTarget);
+    return true;
+  }
+
+  bool folder(const Member& m, const std::string& path) {
+    if (FormatError e = target_.createDirectory(path)) return failed(m, e, kMakeDirectory);
+    folders_.emplace_back(path, m.mtime);
+    return true;
+  }
+
+  bool file(const Member& m, const std::string& path) {
+    if (!methodIsDecodable(m.method)) return note(kNotSupported, "method " + m.methodIdText + " not supported: " + m.path);
+    if (alreadyThere(m, path)) return true;
+    FormatError error;
+    std::unique_ptr<ExtractedFile> out = target_.createFile(path, false, &error);
+    if (!out) return failed(m, error, kCannotWrite);
+    const ExtractResult r = archive_.reader->extract(m, *out);
+    if (!r.ok()) {
+      out->discard();
+      return note(returnCodeFor(r.error, kCannotWrite), m.path + ": " + r.error.message);
+    }
+    if (FormatError e = out->finish(m.mtime, m.unixMode)) return note(returnCodeFor(e, kCannotWrite), e.message);
+    done(path, "extracted: " + m.path);
+    return true;
+  }
+
+  ExistingArchive& archive_;
+  ExtractTarget& target_;
+  Report& report_;
+  std::vector<std::pair<std::string, int64_t>> folders_;
+  std::set<std::string> extracted_;  // extraction paths
+  size_t skipped_ = 0;
+  int result_ = kOk;
+};
+
 }  // namespace
 
 int runExtract(const CommandOptions& options, Report& report) {
@@ -54,79 +160,15 @@ int runExtract(const CommandOptions& options, Report& report) {
   std::unique_ptr<ExtractTarget> target = ExtractTarget::open(targetDir, &error);
   if (!target) return failWith(report, returnCodeFor(error, kMakeDirectory), error.message);
 
-  auto note = [&](int code, const std::string& message) {
-    failWith(report, code, message);
-    if (result == kOk) result = code;
-    return stopsTheRun(code);
-  };
-
-  std::vector<const Member*> folders;
-  std::set<std::string> extractedPaths;
-  size_t extracted = 0, skipped = 0;
-  auto skip = [&](const std::string& why, const std::string& path) {
-    report.add("skipped (" + why + "): " + path);
-    ++skipped;
-  };
+  Extraction extraction(existing, *target, report);
   for (const Member& m : existing.members) {
     if (!memberSelected(options.files, m)) continue;
-    if (!m.pathDecoded) {
-      if (note(kUnsafeName, "member name is not valid text, not extracted: " + m.path)) break;
-      continue;
-    }
-    if (!safeMemberComponents(m.path, &error)) {
-      if (note(kUnsafeName, error.message)) break;
-      continue;
-    }
-    if (m.isSymlink) {
-      skip("symbolic link", m.path);
-      continue;
-    }
-    if (m.isDirectory) {
-      if (FormatError e = target->createDirectory(m.path)) {
-        if (note(returnCodeFor(e, kMakeDirectory), e.message)) break;
-        continue;
-      }
-      folders.push_back(&m);
-      continue;
-    }
-    if (!methodIsDecodable(m.method)) {
-      if (note(kNotSupported, "method " + m.methodIdText + " not supported: " + m.path)) break;
-      continue;
-    }
-    const std::optional<std::string> host = target->hostPathOf(m.path, &error);
-    struct stat st;
-    if (host && ::lstat(host->c_str(), &st) == 0) {
-      skip(extractedPaths.count(m.path) ? "the archive holds this name twice" : "already exists", m.path);
-      continue;
-    }
-    std::unique_ptr<ExtractedFile> file = target->createFile(m.path, false, &error);
-    if (!file) {
-      if (note(returnCodeFor(error, kCannotWrite), error.message)) break;
-      continue;
-    }
-    const ExtractResult r = existing.reader->extract(m, *file);
-    if (!r.ok()) {
-      file->discard();
-      if (note(returnCodeFor(r.error, kCannotWrite), m.path + ": " + r.error.message)) break;
-      continue;
-    }
-    if (FormatError e = file->finish(m.mtime, m.unixMode)) {
-      if (note(returnCodeFor(e, kCannotWrite), e.message)) break;
-      continue;
-    }
-    report.add("extracted: " + m.path);
-    extractedPaths.insert(m.path);
-    ++extracted;
+    if (!extraction.member(m)) break;
   }
-  // Folder times last: creating their contents changed them.
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-    target->setDirectoryTime((*it)->path, (*it)->mtime);
-  }
-  report.add(std::to_string(extracted) + " extracted from " + archive);
-  if (skipped > 0 && result == kOk) {
-    result = failWith(report, kSkippedMembers, std::to_string(skipped) + " member(s) skipped, listed above");
-  }
-  return result;
+  extraction.setFolderTimes();
+  report.add(std::to_string(extraction.extracted()) + " extracted from " + archive);
+  const int outcome = extraction.finish();
+  return result != kOk ? result : outcome;
 }
 
 }  // namespace ravolk::unlha

@@ -1,4 +1,5 @@
-// l/v and t: read an archive without changing anything.
+// l/v and t: read an archive without changing anything. v also shows the
+// members' comments.
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -47,6 +48,7 @@ int runList(const CommandOptions& options, Report& report) {
   for (const Member& m : existing.members) {
     if (!memberSelected(options.files, m)) continue;
     report.add(listLine(m));
+    if (options.command == Command::VerboseList && !m.comment.empty()) report.add("      comment: " + m.comment);
     original += m.originalSize;
     packed += m.packedSize;
     ++count;
@@ -68,6 +70,7 @@ int runTest(const CommandOptions& options, Report& report) {
     DiscardSink sink;
     const ExtractResult r = existing.reader->extract(m, sink);
     if (r.ok()) {
+      report.add("good: " + m.path);
       ++good;
       continue;
     }

@@ -69,6 +69,7 @@ uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
 }
 
 uint32_t MatchFinder::rebase() {
+  flushRunNode();
   // A whole number of slot cycles, so that prev_'s slots stay put.
   const uint32_t d = (base_ - kStart) & ~slotMask_;
   for (uint32_t& v : head_) v = v >= base_ ? v - d : 0;
@@ -82,6 +83,7 @@ uint32_t MatchFinder::rebase() {
 
 bool MatchFinder::extendRun(uint32_t pos, uint32_t need) {
   if (pos <= runFrom_ || pos >= runTo_) {
+    flushRunNode();  // its bucket belongs to the run that ended
     if (pos <= base_ || pos >= end_ || *at(pos) != *at(pos - 1)) return false;
     runFrom_ = pos - 1;
     runTo_ = pos;
@@ -139,6 +141,7 @@ int MatchFinder::longest(uint32_t pos, int maxChain, int nice, uint32_t& offset)
 }
 
 int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
+  flushRunNode();
   uint32_t v;
   std::memcpy(&v, at(pos), 4);
   const uint32_t bucket = treeBucket(v);
@@ -153,6 +156,11 @@ int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
   uint32_t* smaller = &prev_[2 * (pos & slotMask_)];
   uint32_t* larger = smaller + 1;
   int smallerLen = 0, largerLen = 0;  // bytes known equal on each side
+  // Inside a run of one byte, a candidate in the same run is the run's byte
+  // as far as pos's part of the run goes, and one byte further.
+  const int runLength = inRun(pos, static_cast<uint32_t>(limit))
+                            ? static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(limit), runTo_ - pos))
+                            : 0;
   int best = kMinMatch - 1;
   int n = 0;
   while (true) {
@@ -162,8 +170,10 @@ int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
     }
     uint32_t* pair = &prev_[2 * (cand & slotMask_)];
     const uint8_t* c = at(cand);
-    int len = runMatchLength(pos, cand, limit);
-    if (len < 0) {
+    int len;
+    if (runLength > 0 && cand >= runFrom_) {
+      len = runLength;
+    } else {
       len = std::min(smallerLen, largerLen);
       len += matchLength(s + len, c + len, limit - len);
     }

@@ -114,32 +114,37 @@ class MatchFinder {
     return extendRun(pos, need);
   }
   bool extendRun(uint32_t pos, uint32_t need);
-  // The length of the match (up to `limit`) between pos and an earlier
-  // cand when both lie in one run of a single byte; -1 when they do not.
-  int runMatchLength(uint32_t pos, uint32_t cand, int limit) {
-    if (!inRun(pos, static_cast<uint32_t>(limit)) || cand < runFrom_) return -1;
-    // Both strings are the run's byte up to runTo_; there the later one
-    // ends and the earlier one still has the byte.
-    const uint32_t left = runTo_ - pos;
-    return left < static_cast<uint32_t>(limit) ? static_cast<int>(left) : limit;
-  }
   // A tree insertion inside a run, where the newest node of the run's
   // bucket matches pos as far as an insertion looks (kMaxMatch): pos takes
-  // its place, children and all, as treeWalk would. False when that does
-  // not hold, and nothing is changed.
+  // its place, children and all, as treeWalk would. While a run goes on,
+  // only runHead_ moves: the bucket's head and the children (kept in the
+  // node of runNode_) reach the tree when flushRunNode() runs, before
+  // anything else looks at it; a replaced node is never reached again.
+  // False when that does not hold, and nothing is changed.
   bool takeRunNodesPlace(uint32_t pos) {
     if (!inRun(pos, kMaxMatch) || runTo_ - pos < static_cast<uint32_t>(kMaxMatch)) return false;
-    uint32_t v;
-    std::memcpy(&v, at(pos), 4);
-    const uint32_t bucket = treeBucket(v);
-    const uint32_t cand = head_[bucket];
-    if (cand < runFrom_ || cand >= pos || cand < pos - dictSize_) return false;
-    const uint32_t* old = &prev_[2 * (cand & slotMask_)];
-    uint32_t* node = &prev_[2 * (pos & slotMask_)];
-    node[0] = old[0];
-    node[1] = old[1];
-    head_[bucket] = pos;
+    if (runNode_ == 0) {
+      uint32_t v;
+      std::memcpy(&v, at(pos), 4);
+      const uint32_t bucket = treeBucket(v);
+      const uint32_t cand = head_[bucket];
+      if (cand < runFrom_ || cand >= pos || cand < pos - dictSize_) return false;
+      runBucket_ = bucket;
+      runNode_ = cand;
+    } else if (runHead_ >= pos || runHead_ < pos - dictSize_) {
+      return false;
+    }
+    runHead_ = pos;
     return true;
+  }
+  void flushRunNode() {
+    if (runNode_ == 0) return;
+    const uint32_t* from = &prev_[2 * (runNode_ & slotMask_)];
+    uint32_t* to = &prev_[2 * (runHead_ & slotMask_)];
+    to[0] = from[0];
+    to[1] = from[1];
+    head_[runBucket_] = runHead_;
+    runNode_ = 0;
   }
 
   Kind kind_;
@@ -152,6 +157,9 @@ class MatchFinder {
   std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds tree nodes in pairs
   uint32_t base_ = kStart;  // position of buf_[0]
   uint32_t runFrom_ = 0, runTo_ = 0;  // [runFrom_, runTo_) holds one byte value
+  // While runNode_ is not 0: the run's tree bucket, its head, and the
+  // replaced node whose children the head has.
+  uint32_t runNode_ = 0, runBucket_ = 0, runHead_ = 0;
   uint32_t end_ = kStart;
   bool ended_ = false;
   uint64_t bytesRead_ = 0;

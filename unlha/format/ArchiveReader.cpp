@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "unlha/codec/OldMethods.h"
 #include "unlha/format/FileIo.h"
 #include "unlha/format/HeaderParser.h"
 
@@ -117,13 +119,20 @@ FormatError sinkError(const Member& m, const ByteSink& out) {
 
 bool decoderMethod(Method method, LhMethod& out) {
   switch (method) {
-    case Method::Lh4:
-      out = lhMethod(4);
-      return true;
+    case Method::Lh4: out = lhMethod(4); return true;
     case Method::Lh5: out = lhMethod(5); return true;
     case Method::Lh6: out = lhMethod(6); return true;
     case Method::Lh7: out = lhMethod(7); return true;
     default: return false;
+  }
+}
+
+std::optional<OldMethod> oldDecoderMethod(Method method) {
+  switch (method) {
+    case Method::Lh1: return OldMethod::Lh1;
+    case Method::Lzs: return OldMethod::Lzs;
+    case Method::Lz5: return OldMethod::Lz5;
+    default: return std::nullopt;
   }
 }
 
@@ -192,7 +201,7 @@ ExtractResult ArchiveReader::extract(const Member& member, ByteSink& out) {
     return result;
   }
   CrcSink sink(out);
-  if (member.method == Method::Stored) {
+  if (member.method == Method::Stored || member.method == Method::Lz4) {
     if (member.packedSize != member.originalSize) {
       result.error = makeError(ErrorKind::Corrupt, "stored sizes of " + member.path + " differ");
       return result;
@@ -217,14 +226,17 @@ ExtractResult ArchiveReader::extract(const Member& member, ByteSink& out) {
     }
   } else {
     LhMethod method{};
-    if (!decoderMethod(member.method, method)) {
+    const std::optional<OldMethod> oldMethod = oldDecoderMethod(member.method);
+    if (!oldMethod && !decoderMethod(member.method, method)) {
       result.error = makeError(ErrorKind::Unsupported,
                                "method " + member.methodIdText + " of " + member.path + " is not supported");
       return result;
     }
     RangeSource source(*input_, member.dataOffset(), member.packedSize);
-    sink.computeCrc = false;
-    DecodeResult decoded = lhDecode(method, source, member.packedSize, member.originalSize, sink);
+    sink.computeCrc = false;  // every decoder gives the CRC of what it wrote
+    DecodeResult decoded =
+        oldMethod ? decodeOldMethod(*oldMethod, source, member.packedSize, member.originalSize, sink)
+                  : lhDecode(method, source, member.packedSize, member.originalSize, sink);
     sink.crc = decoded.crc;
     result.bytesWritten = sink.count;
     if (source.failed) result.error = ioError();

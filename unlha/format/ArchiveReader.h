@@ -1,5 +1,5 @@
 // Reading LZH archives: levels 0, 1, 2 and 3 headers, -lh0-, -lhd-, -lh4-,
-// -lh5-, -lh6- and -lh7- data.
+// -lh5-, -lh6- and -lh7- data, and the old -lh1-, -lz4-, -lzs- and -lz5-.
 //
 // Nothing in the archive is trusted: every size, offset, name and table is
 // checked before use, and damage is reported as a FormatError (never a

@@ -16,15 +16,19 @@ enum class Method {
   Lh5,
   Lh6,
   Lh7,
-  Other,      // any other -l??- id: listed, but its data cannot be decoded
+  Lh1,        // LHarc 1.x, read only
+  Lz4,        // LArc's stored data, read only
+  Lzs,        // LArc, read only
+  Lz5,        // LArc, read only
+  Other,      // any other -l??- id (-lh2-, -lh3-, ...) or -pm?-: listed, but its data cannot be decoded
 };
 
 // "-lh5-" and so on. Other gives "" (use Member::methodId for the stored id).
 std::string_view methodId(Method method);
-// Parses a 5-byte method id; "-l??-" ids that are not decodable give Other,
+// Parses a 5-byte method id; "-l??-" and "-pm?-" ids that are not decodable give Other,
 // anything that does not look like a method id gives nothing.
 std::optional<Method> methodFromId(std::string_view id);
-// Methods whose data lhDecode understands (and -lh0-/-lhd-).
+// Methods whose data the reader can decode (all but Other).
 bool methodIsDecodable(Method method);
 
 // MS-DOS attribute bits.
@@ -40,8 +44,14 @@ struct Member {
   // in the archive; a name that is not valid CP932 is taken as UTF-8 when it
   // is valid UTF-8, otherwise each bad byte becomes U+FFFD and pathDecoded
   // is false (such a member can be listed but should not be extracted).
+  // A folder entry may have an empty path (some level-0 writers made
+  // them); extraction passes it over.
   std::string path;
   bool pathDecoded = true;
+  // The file's comment, decoded like the name: the text after a NUL in the
+  // name field (where Amiga archivers keep it; never part of the path), or
+  // else ext 0x3F.
+  std::string comment;
 
   bool isDirectory = false;           // -lhd- entry that is not a symlink
   bool isSymlink = false;             // -lhd- with a Unix link mode

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +36,32 @@ struct timespec timeOf(int64_t unixTime) {
   return t;
 }
 
+std::vector<std::string> splitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t sep = path.find_first_of("/\\", start);
+    parts.push_back(path.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    if (sep == std::string::npos) break;
+    start = sep + 1;
+  }
+  return parts;
+}
+
+// Length of an absolute prefix: separators, a drive letter or a volume
+// component ("Work:" followed by a separator), and the separators after it.
+size_t absolutePrefixLength(const std::string& path) {
+  auto separators = [&](size_t at) {
+    while (at < path.size() && (path[at] == '/' || path[at] == '\\')) ++at;
+    return at;
+  };
+  size_t at = separators(0);
+  if (isDriveLetter(path.substr(at, 2))) return separators(at + 2);
+  const size_t sep = path.find_first_of("/\\", at);
+  if (sep != std::string::npos && sep > at + 1 && path[sep - 1] == ':') return separators(sep);
+  return at;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> safeMemberComponents(const std::string& memberPath,
@@ -47,14 +74,7 @@ std::optional<std::vector<std::string>> safeMemberComponents(const std::string& 
   if (memberPath.find('\0') != std::string::npos) return fail("the name holds a NUL byte");
   std::string path = memberPath;
   if (path.back() == '/' || path.back() == '\\') path.pop_back();  // a folder's own mark
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t sep = path.find_first_of("/\\", start);
-    parts.push_back(path.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-    if (sep == std::string::npos) break;
-    start = sep + 1;
-  }
+  const std::vector<std::string> parts = splitPath(path);
   if (parts.front().empty()) return fail("the name is absolute");
   if (isDriveLetter(parts.front())) return fail("the name starts with a drive letter");
   std::vector<std::string> kept;
@@ -65,6 +85,54 @@ std::optional<std::vector<std::string>> safeMemberComponents(const std::string& 
   }
   if (kept.empty()) return fail("the name has no components");
   return kept;
+}
+
+ExtractName extractionName(const std::string& memberPath) {
+  ExtractName name;
+  const size_t prefix = absolutePrefixLength(memberPath);
+  name.stripped = memberPath.substr(0, prefix);
+  std::string rest = memberPath.substr(prefix);
+  if (!rest.empty() && (rest.back() == '/' || rest.back() == '\\')) rest.pop_back();
+  std::vector<std::string> kept;
+  for (const std::string& part : splitPath(rest)) {
+    if (part.empty() && rest.empty()) break;
+    if (part.empty()) {
+      name.refusal = "the name has an empty component";
+      return name;
+    }
+    if (part == ".") continue;
+    if (part == "..") {
+      if (kept.empty()) {
+        name.refusal = "the name climbs out of the target folder";
+        return name;
+      }
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  if (kept.empty()) {
+    name.refusal = "the name has no components";
+    return name;
+  }
+  for (const std::string& part : kept) name.path += (name.path.empty() ? "" : "/") + part;
+  return name;
+}
+
+bool linkStaysInside(const std::string& linkPath, const std::string& target) {
+  if (target.empty() || absolutePrefixLength(target) != 0) return false;
+  // Folders above the link, up to the target folder.
+  size_t depth = size_t(std::count(linkPath.begin(), linkPath.end(), '/'));
+  bool climbing = true;
+  for (const std::string& part : splitPath(target)) {
+    if (part == "..") {
+      if (!climbing || depth == 0) return false;
+      --depth;
+    } else if (!part.empty() && part != ".") {
+      climbing = false;
+    }
+  }
+  return true;
 }
 
 std::unique_ptr<ExtractTarget> ExtractTarget::open(const std::string& hostDir, FormatError* error) {
@@ -155,6 +223,19 @@ std::unique_ptr<ExtractedFile> ExtractTarget::createFile(const std::string& memb
   ::close(dir);
   if (error) *error = systemError(err, "cannot create " + memberPath);
   return nullptr;
+}
+
+FormatError ExtractTarget::createSymlink(const std::string& memberPath, const std::string& target) {
+  FormatError error;
+  auto components = safeMemberComponents(memberPath, &error);
+  if (!components) return error;
+  int dir = openParent(*components, components->size() - 1, true, memberPath, &error);
+  if (dir < 0) return error;
+  const std::string& leaf = components->back();
+  if (::symlinkat(target.c_str(), dir, leaf.c_str()) != 0)
+    error = systemError(errno, "cannot create the link " + memberPath);
+  ::close(dir);
+  return error;
 }
 
 FormatError ExtractTarget::createDirectory(const std::string& memberPath) {

@@ -25,6 +25,25 @@ namespace ravolk::unlha {
 std::optional<std::vector<std::string>> safeMemberComponents(const std::string& memberPath,
                                                              FormatError* error);
 
+// What extraction makes of a stored member path. Absolute forms are made
+// relative, as other archivers do: leading '/' and '\\', a drive letter
+// ("C:") and a leading volume component ("Work:/dir") are taken off and
+// named in `stripped`. ".." steps back within the path ("a/../b" is "b");
+// one that would climb out of the target, or an empty component, gives a
+// `refusal` instead of a path.
+struct ExtractName {
+  std::string path;       // '/'-separated, relative; empty when refused
+  std::string stripped;   // the prefix taken off, as stored
+  std::string refusal;    // why the member cannot be extracted
+};
+ExtractName extractionName(const std::string& memberPath);
+
+// Whether a symbolic link at `linkPath` (an extraction path) pointing at
+// `target` stays inside the target folder: the target must be relative,
+// and ".." may only stand at its start, climbing no higher than the target
+// folder. (A ".." after a name could climb out through another link.)
+bool linkStaysInside(const std::string& linkPath, const std::string& target);
+
 // A file being extracted: write the data, then finish() to set its time
 // and close it. The data goes to a temporary name in the same folder and
 // finish() renames it into place, so an existing file is replaced only by
@@ -66,6 +85,9 @@ class ExtractTarget {
   // existing symlink or folder of that name is an error either way.
   std::unique_ptr<ExtractedFile> createFile(const std::string& memberPath, bool overwrite,
                                             FormatError* error);
+  // Makes a symbolic link (and the folders leading to it); an existing entry
+  // of that name is an error. Check the target with linkStaysInside first.
+  FormatError createSymlink(const std::string& memberPath, const std::string& target);
   // Creates the member's folder and its parents (existing ones are fine).
   FormatError createDirectory(const std::string& memberPath);
   // Sets a folder's time; call after its contents are extracted, since

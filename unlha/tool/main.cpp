@@ -24,7 +24,7 @@ const char kUsage[] =
     "       unlha --help | --version\n"
     "commands:\n"
     "  a  add files (replacing stored copies)   u  update: add new or newer files\n"
-    "  l  list (also v)                          t  test the archive\n"
+    "  l  list (v: with comments)                t  test the archive\n"
     "  e  extract (also x)                       d  delete members\n"
     "switches (prefix - or /, either case; letters combine: -xr):\n"
     "  -x  keep folder names   -r  include sub-folders   -a  include hidden files\n"

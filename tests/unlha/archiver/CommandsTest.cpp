@@ -328,37 +328,5 @@ TEST_F(Commands, ExtractionThatSkipsMembersSaysSoAfterExtractingTheRest) {
   EXPECT_EQ(readHostFile(fresh + "/a.txt"), readHostFile(src + "/a.txt"));
 }
 
-TEST_F(Commands, ExtractionRefusesNamesThatLeaveTheTarget) {
-  // Level-0 headers with hostile names, built by hand: stored data "hi".
-  auto level0 = [](const std::string& name) {
-    std::string h;
-    h += "-lh0-";
-    h += std::string("\x02\0\0\0\x02\0\0\0", 8);
-    h += std::string("\0\0\x21\x52", 4);  // a DOS date and time
-    h += '\x20';
-    h += '\0';  // level 0
-    h += static_cast<char>(name.size());
-    h += name;
-    h += std::string("\xEF\xEE", 2);  // CRC-16 of "hi"
-    std::string member;
-    member += static_cast<char>(h.size());
-    unsigned sum = 0;
-    for (unsigned char c : h) sum += c;
-    member += static_cast<char>(sum & 0xFF);
-    return member + h + "hi";
-  };
-  const std::string evil = dir.file("evil.lzh");
-  writeHostFile(evil, level0("..\\escaped.txt") + level0("/abs.txt") + level0("fine.txt") + '\0');
-  const std::string target = dir.file("t");
-  ::mkdir(target.c_str(), 0755);
-  const auto r = runIn(target, "x " + evil);
-  EXPECT_EQ(r.code, kUnsafeName) << r.report;
-  EXPECT_NE(r.report.find("escaped.txt"), std::string::npos) << r.report;
-  EXPECT_NE(r.report.find("abs.txt"), std::string::npos) << r.report;
-  EXPECT_EQ(folderNames(target), std::vector<std::string>{"fine.txt"});
-  EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"evil.lzh", "out", "src", "t"}));
-  EXPECT_EQ(::access("/abs.txt", F_OK), -1);
-}
-
 }  // namespace
 }  // namespace ravolk::unlha

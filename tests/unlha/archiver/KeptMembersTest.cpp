@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unlha/archiver/ArchiverTestSupport.h"
+#include "tests/unlha/codec/OldMethodEncoders.h"
 #include "tests/unlha/format/HandBuilt.h"
 #include "unlha/archiver/ReturnCode.h"
 
@@ -110,14 +111,57 @@ TEST_F(KeptMembers, IntactMembersAreCopiedByteForByteWithAnyNumberOfThreads) {
 TEST_F(KeptMembers, MemberOfAnUndecodableMethodIsKeptAndReported) {
   const std::string data = "opaque packed bytes";
   const std::string member =
-      test::level0Header("-lz5-", uint32_t(data.size()), 40, (0x5264u << 16) | 0x28C4u, 0x20, "old.lz5", 0x1234) + data;
+      test::level0Header("-lh2-", uint32_t(data.size()), 40, (0x5264u << 16) | 0x28C4u, 0x20, "old.lh2", 0x1234) + data;
   writeHostFile(archive, member + std::string(1, '\0'));
   const auto r = run("u -x " + archive + " c.txt");
   ASSERT_EQ(r.code, 0) << r.report;
-  EXPECT_NE(r.report.find("kept unchecked (method -lz5- cannot be decoded): old.lz5"), std::string::npos)
+  EXPECT_NE(r.report.find("kept unchecked (method -lh2- cannot be decoded): old.lh2"), std::string::npos)
       << r.report;
   EXPECT_EQ(readHostFile(archive).substr(0, member.size()), member);
-  EXPECT_EQ(ravolk::test::memberPaths(archive), (std::vector<std::string>{"c.txt", "old.lz5"}));
+  EXPECT_EQ(ravolk::test::memberPaths(archive), (std::vector<std::string>{"c.txt", "old.lh2"}));
+}
+
+// Members of the old methods are decoded and checked like any other before
+// u and d carry them over.
+TEST_F(KeptMembers, OldMethodMembersAreCheckedWhenCarriedOver) {
+  const std::string original = ravolk::test::textBytes(5000, 4);
+  const std::vector<uint8_t> bytes(original.begin(), original.end());
+  auto stream = [&](OldMethod m) {
+    const std::vector<uint8_t> s = test::encodeOldMethod(m, bytes);
+    return std::string(s.begin(), s.end());
+  };
+  const struct {
+    const char* method;
+    std::string packed;
+  } olds[] = {{"-lh1-", stream(OldMethod::Lh1)}, {"-lzs-", stream(OldMethod::Lzs)},
+              {"-lz5-", stream(OldMethod::Lz5)}, {"-lz4-", original}};
+  std::string members;
+  for (const auto& o : olds) {
+    members += test::level0Header(o.method, uint32_t(o.packed.size()), uint32_t(original.size()),
+                                  (0x5264u << 16) | 0x28C4u, 0x20, std::string("old") + o.method,
+                                  test::crcOf(original)) + o.packed;
+  }
+  const std::string intact = members + std::string(1, '\0');
+  writeHostFile(archive, intact);
+  auto r = run("u -x " + archive + " c.txt");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(r.report.find("unchecked"), std::string::npos) << r.report;
+  EXPECT_TRUE(readHostFile(archive).compare(0, members.size(), members) == 0) << "not copied as they were";
+  r = run("d " + archive + " old-lzs-");
+  ASSERT_EQ(r.code, 0) << r.report;
+  EXPECT_EQ(ravolk::test::memberPaths(archive),
+            (std::vector<std::string>{"c.txt", "old-lh1-", "old-lz4-", "old-lz5-"}));
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(olds[i].method);
+    std::string damaged = intact;
+    size_t at = 0;
+    for (size_t k = 0; k <= i; ++k) at = damaged.find(olds[k].method, at) + 1;
+    damaged[at + 40] ^= 0x21;  // inside the member's data
+    writeHostFile(archive, damaged);
+    const auto r = run("u -x " + archive + " c.txt");
+    EXPECT_EQ(r.code, kHeaderBroken) << r.report;
+    EXPECT_TRUE(readHostFile(archive) == damaged) << "the old archive was changed";
+  }
 }
 
 }  // namespace

@@ -35,6 +35,25 @@ TEST(Report, NeverCutsACharacterInHalf) {
   EXPECT_STREQ(buffer, "ab");
 }
 
+TEST(Report, ControlCharactersAreEscaped) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"\x1b]2;owned\x07.txt", "\\x1b]2;owned\\x07.txt"},  // a title-setting sequence
+      {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},
+      {"del\x7f", "del\\x7f"},
+      {"csi\xC2\x9B" "31m", "csi\\x9b31m"},                // U+009B, the one-byte CSI
+      {"nbsp\xC2\xA0 and 表 stay", "nbsp\xC2\xA0 and 表 stay"},
+      {"bad \x9B byte", "bad \\x9b byte"},                 // not UTF-8
+      {"C:\\DATA\\a.txt", "C:\\DATA\\a.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(escapeControlCharacters(c.text), c.shown) << c.shown;
+  Report report;
+  report.add("extracted: \x1b[2J");
+  EXPECT_EQ(report.text(), "extracted: \\x1b[2J\n");
+}
+
 TEST(Report, EveryFailureCodeHasANameAndAnExitStatusOfItsOwn) {
   std::set<int> statuses;
   for (int code : failureCodes()) {

@@ -311,6 +311,63 @@ TEST_F(HeaderReadTest, EveryTruncationIsAnErrorOrACleanEnd) {
   }
 }
 
+// LHa for OS-9/68K: a level-2 size field 2 bytes short of the chain, no
+// header CRC. Accepted only with OS id 'K' and only up to 2 bytes short.
+TEST_F(HeaderReadTest, Os9HeaderSizeTwoBytesShort) {
+  auto os9 = [](uint8_t osId, int shortBy) {
+    std::string h = test::level2Header("-lh0-", 9, 9, kStampUtc, kDataCrc, osId,
+                                       {Ext{0x01, "os9.txt"}, Ext{0x50, std::string("\xA4\x81", 2)}});
+    putLe16(reinterpret_cast<uint8_t*>(h.data()), uint16_t(h.size() - shortBy));
+    return h + kData + test::level0Header("-lh0-", 9, 9, kDosStamp, 0x20, "next.txt", kDataCrc) + kData +
+           std::string(1, '\0');
+  };
+  for (int shortBy : {0, 1, 2}) {
+    const std::string archive = os9('K', shortBy);
+    auto listing = listArchive(archive);
+    ASSERT_FALSE(listing.error) << shortBy << ": " << listing.error.message;
+    ASSERT_EQ(listing.members.size(), 2u);
+    EXPECT_EQ(listing.members[0].path, "os9.txt");
+    EXPECT_EQ(listing.members[0].unixMode, 0100644);
+    EXPECT_EQ(extractMember(archive, 0), kData);
+    EXPECT_EQ(listing.members[1].path, "next.txt");
+  }
+  EXPECT_EQ(listArchive(os9('K', 3)).error.kind, ErrorKind::Corrupt);
+  EXPECT_EQ(listArchive(os9('U', 2)).error.kind, ErrorKind::Corrupt);
+}
+
+TEST_F(HeaderReadTest, NameBeforeANulAndTheCommentAfterIt) {
+  std::string archive =
+      test::level0Header("-lh0-", 9, 9, kDosStamp, 0x20, std::string("amiga.txt\0A comment \x95\x5C", 22), kDataCrc) +
+      kData +
+      test::level2Header("-lh0-", 9, 9, kStampUtc, kDataCrc, 'A',
+                         {crcExt(), Ext{0x01, std::string("two.txt\0second", 14)}}) +
+      kData +
+      test::level2Header("-lh0-", 9, 9, kStampUtc, kDataCrc, 'W', {crcExt(), Ext{0x01, "c.txt"}, Ext{0x3F, "third"}}) +
+      kData + std::string(1, '\0');
+  auto listing = listArchive(archive);
+  ASSERT_FALSE(listing.error) << listing.error.message;
+  ASSERT_EQ(listing.members.size(), 3u);
+  EXPECT_EQ(listing.members[0].path, "amiga.txt");
+  EXPECT_EQ(listing.members[0].comment, "A comment 表");
+  EXPECT_EQ(listing.members[1].path, "two.txt");
+  EXPECT_EQ(listing.members[1].comment, "second");
+  EXPECT_EQ(listing.members[2].comment, "third");
+}
+
+TEST_F(HeaderReadTest, FolderEntryWithAnEmptyNameIsRead) {
+  std::string archive = test::level0Header("-lhd-", 0, 0, kDosStamp, 0x10, "", 0) +
+                        test::level0Header("-lh0-", 9, 9, kDosStamp, 0x20, "after.txt", kDataCrc) + kData +
+                        std::string(1, '\0');
+  auto listing = listArchive(archive);
+  ASSERT_FALSE(listing.error) << listing.error.message;
+  ASSERT_EQ(listing.members.size(), 2u);
+  EXPECT_TRUE(listing.members[0].isDirectory);
+  EXPECT_EQ(listing.members[0].path, "");
+  // A file with no name is still damage.
+  std::string noName = test::level0Header("-lh0-", 9, 9, kDosStamp, 0x20, "", kDataCrc) + kData;
+  EXPECT_EQ(listArchive(noName).error.kind, ErrorKind::Corrupt);
+}
+
 TEST_F(HeaderReadTest, DataErrors) {
   std::string badCrc = test::level2Header("-lh0-", 9, 9, kStampUtc, 0x1234, 'U',
                                           {crcExt(), Ext{0x01, "a"}}) + kData + std::string(1, '\0');
@@ -318,13 +375,25 @@ TEST_F(HeaderReadTest, DataErrors) {
   std::string sizesDiffer = test::level2Header("-lh0-", 9, 8, kStampUtc, kDataCrc, 'U',
                                                {crcExt(), Ext{0x01, "a"}}) + kData + std::string(1, '\0');
   EXPECT_EQ(extractMember(sizesDiffer, 0).substr(0, 1), "!");
-  std::string oldMethod = test::level2Header("-lh1-", 9, 9, kStampUtc, kDataCrc, 'U',
+  std::string oldMethod = test::level2Header("-lh2-", 9, 9, kStampUtc, kDataCrc, 'U',
                                              {crcExt(), Ext{0x01, "a"}}) + kData + std::string(1, '\0');
   auto listing = listArchive(oldMethod);
   ASSERT_EQ(listing.members.size(), 1u);
   EXPECT_EQ(listing.members[0].method, Method::Other);
-  EXPECT_EQ(listing.members[0].methodIdText, "-lh1-");
-  EXPECT_EQ(extractMember(oldMethod, 0), "!method -lh1- of a is not supported");
+  EXPECT_EQ(listing.members[0].methodIdText, "-lh2-");
+  EXPECT_EQ(extractMember(oldMethod, 0), "!method -lh2- of a is not supported");
+  // PMarc's methods are listed and refused the same way.
+  std::string pmarc = test::level2Header("-pm2-", 9, 9, kStampUtc, kDataCrc, 'M', {crcExt(), Ext{0x01, "p"}}) +
+                      kData + std::string(1, '\0');
+  listing = listArchive(pmarc);
+  ASSERT_FALSE(listing.error) << listing.error.message;
+  ASSERT_EQ(listing.members.size(), 1u);
+  EXPECT_EQ(extractMember(pmarc, 0), "!method -pm2- of p is not supported");
+  // -lz4- is stored data: sizes and CRC are checked as for -lh0-.
+  std::string lz4 = test::level0Header("-lz4-", 9, 9, 0, 0x20, "s", kDataCrc) + kData + std::string(1, '\0');
+  EXPECT_EQ(extractMember(lz4, 0), kData);
+  lz4 = test::level0Header("-lz4-", 9, 9, 0, 0x20, "s", 0x1234) + kData + std::string(1, '\0');
+  EXPECT_EQ(extractMember(lz4, 0), "!CRC error in s");
 }
 
 }  // namespace

@@ -81,6 +81,61 @@ TEST_F(SafeExtractTest, AcceptedNames) {
   }
 }
 
+TEST(ExtractionName, AbsoluteFormsAreMadeRelativeAndClimbingOutIsRefused) {
+  struct Case {
+    const char* stored;
+    const char* path;      // "" when refused
+    const char* stripped;
+  } cases[] = {
+      {"a/b.txt", "a/b.txt", ""},
+      {"/tmp/x", "tmp/x", "/"},
+      {"//srv/share/x", "srv/share/x", "//"},
+      {"\\windows\\x", "windows/x", "\\"},
+      {"C:\\dos\\c.txt", "dos/c.txt", "C:\\"},
+      {"c:x", "x", "c:"},
+      {"/Volume/dir/file", "Volume/dir/file", "/"},
+      {"Work:/dir/file", "dir/file", "Work:/"},
+      {"DH0:dir/file", "DH0:dir/file", ""},  // a name with a colon, no separator after it
+      {"a/./b/../c", "a/c", ""},
+      {"dir/", "dir", ""},
+      {"../x", "", ""},
+      {"a/../../x", "", ""},
+      {"/../x", "", "/"},
+      {"C:..\\x", "", "C:"},
+      {"a//b", "", ""},
+      {"/", "", "/"},
+      {"a/..", "", ""},
+  };
+  for (const Case& c : cases) {
+    const ExtractName name = extractionName(c.stored);
+    EXPECT_EQ(name.path, c.path) << c.stored;
+    EXPECT_EQ(name.stripped, c.stripped) << c.stored;
+    EXPECT_EQ(name.refusal.empty(), *c.path != '\0') << c.stored << ": " << name.refusal;
+  }
+}
+
+TEST(ExtractionName, LinkTargetsMustStayInside) {
+  struct Case {
+    const char* link;
+    const char* target;
+    bool inside;
+  } cases[] = {
+      {"l", "a.txt", true},
+      {"l", "sub/deeper/a.txt", true},
+      {"l", "./sub", true},
+      {"d/l", "../a.txt", true},
+      {"d/e/l", "../../a.txt", true},
+      {"l", "../a.txt", false},
+      {"d/l", "../../a.txt", false},
+      {"l", "/etc/passwd", false},
+      {"l", "C:\\x", false},
+      {"l", "", false},
+      {"l", "sub/..", false},     // ".." after a name: "sub" may be a link itself
+      {"d/l", "x/../../y", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(linkStaysInside(c.link, c.target), c.inside) << c.link << " -> " << c.target;
+}
+
 TEST_F(SafeExtractTest, WritesFilesFoldersAndTimes) {
   ASSERT_FALSE(writeFile("sub/deeper/a.txt", "hello"));
   EXPECT_EQ(slurp(root_ / "target/sub/deeper/a.txt"), "hello");
@@ -125,6 +180,15 @@ TEST_F(SafeExtractTest, SymlinksInsideTheTargetAreNotFollowed) {
   EXPECT_EQ(slurp(root_ / "outside/victim"), "precious");
   EXPECT_FALSE(fs::exists(root_ / "outside/planted"));
   EXPECT_FALSE(fs::exists(root_ / "outside/sub"));
+}
+
+TEST_F(SafeExtractTest, LinksAreMadeAndNeverWrittenThrough) {
+  ASSERT_FALSE(target_->createSymlink("sub/l", "../outside-name"));
+  EXPECT_EQ(fs::read_symlink(root_ / "target/sub/l"), "../outside-name");
+  EXPECT_TRUE(target_->createSymlink("sub/l", "other"));  // exists already
+  ASSERT_FALSE(target_->createSymlink("dir", "../outside"));
+  EXPECT_EQ(writeFile("dir/planted", "x").kind, ErrorKind::BadName);
+  EXPECT_FALSE(fs::exists(root_ / "outside/planted"));
 }
 
 TEST_F(SafeExtractTest, OverwriteAndDiscard) {

@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.copyRaw(member, raw);
     FormatError error;
     safeMemberComponents(member.path, &error);
+    const ExtractName name = extractionName(member.path);
+    if (member.isSymlink && name.refusal.empty()) linkStaysInside(name.path, member.linkTarget);
   }
   return 0;
 }

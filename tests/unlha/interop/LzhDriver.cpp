@@ -9,6 +9,12 @@
 //       compare two trees; with cp932 the actual names are CP932 bytes,
 //       '_' in place of each character CP932 cannot hold
 //   lzh-driver fixture <folder> | fixture-ja <folder> | fixture-any <folder>
+//   lzh-driver fixture-old <folder>           inputs for the old methods
+//   lzh-driver fixture-odd <folder>           archives with odd headers and hostile names
+//   lzh-driver old <lh1|lz4|lzs|lz5> <0|1|2> <file> <archive> [data-first]
+//       one member holding <file> in an old method, with a header of that
+//       level; data-first: matches prefer the data's bytes over the ring's
+//       start content
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +24,8 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "tests/unlha/codec/OldMethodEncoders.h"
+#include "tests/unlha/format/HandBuilt.h"
 #include "unlha/format/ArchiveReader.h"
 #include "unlha/format/ArchiveWriter.h"
 #include "unlha/format/FileIo.h"
@@ -95,7 +103,7 @@ int list(const std::string& path) {
   return 0;
 }
 
-int test(const std::string& path) {
+int testAll(const std::string& path) {
   std::vector<Member> members;
   auto reader = openOrFail(path, members);
   if (!reader) return 1;
@@ -209,6 +217,101 @@ int fixtureJa(const fs::path& root) {
   return 0;
 }
 
+// ring.bin opens with what the rings start with (zeros, blanks, runs and
+// sequences of byte values), so that matches reach into them; text.txt is
+// long enough for -lh1-'s tree to be rebuilt several times.
+int fixtureOld(const fs::path& root) {
+  std::mt19937 rng(1986);
+  std::string ring(18, '\0');
+  ring += std::string(60, ' ');
+  for (int v = 0; v < 256; ++v) ring += std::string(13, char(v));
+  for (int v = 0; v < 256; ++v) ring.push_back(char(v));
+  for (int v = 255; v >= 0; --v) ring.push_back(char(v));
+  ring += std::string(128, '\0') + "LArc and LHarc\n";
+  for (int i = 0; i < 3000; ++i) ring.push_back(char(rng() % 7 == 0 ? rng() : 'a' + rng() % 4));
+  static const char* words[] = {"LHarc", "LArc", "old", "archive", "the", "of", "DOS", "1989"};
+  std::string text;
+  while (text.size() < 120000) {
+    text += words[rng() % 8];
+    text += rng() % 10 == 0 ? "\r\n" : " ";
+  }
+  writeFile(root / "ring.bin", ring);
+  writeFile(root / "text.txt", text);
+  return 0;
+}
+
+// Archives as real old archivers wrote them, and hostile ones: one file
+// each in <folder>.
+int fixtureOdd(const fs::path& root) {
+  const uint32_t dosStamp = (0x5264u << 16) | 0x28C4u;
+  auto stored = [&](const std::string& name, const std::string& data) {
+    return test::level0Header("-lh0-", uint32_t(data.size()), uint32_t(data.size()), dosStamp, 0x20, name,
+                              test::crcOf(data)) + data;
+  };
+  // A link as LHa for UNIX stores it: "name|target", mode 0120777 in the
+  // level-0 Unix area.
+  auto link = [&](const std::string& name, const std::string& target) {
+    std::string unixArea = "U";
+    unixArea.push_back(0);
+    appendLe32(unixArea, 1614834368);
+    appendLe16(unixArea, 0120777);
+    appendLe16(unixArea, 1000);
+    appendLe16(unixArea, 1000);
+    return test::level0Header("-lhd-", 0, 0, dosStamp, 0x20, name + "|" + target, 0, unixArea);
+  };
+  const std::string end(1, '\0');
+  fs::create_directories(root);
+  // LHa for OS-9/68K: the level-2 size field is 2 bytes short, no header CRC.
+  const std::string data = "written on OS-9\n";
+  std::string os9 = test::level2Header("-lh0-", uint32_t(data.size()), uint32_t(data.size()), 1614834368,
+                                       test::crcOf(data), 'K', {test::Ext{0x01, "os9.txt"}});
+  putLe16(reinterpret_cast<uint8_t*>(os9.data()), uint16_t(os9.size() - 2));
+  writeFile(root / "os9.lzh", os9 + data + stored("after.txt", "after\n") + end);
+  writeFile(root / "comment.lzh", stored(std::string("amiga.txt\0a file comment", 25), "Amiga\n") + end);
+  writeFile(root / "nameless-folder.lzh",
+            test::level0Header("-lhd-", 0, 0, dosStamp, 0x10, "", 0) + stored("after.txt", "after\n") + end);
+  writeFile(root / "absolute.lzh", stored("/abs.txt", "1\n") + stored("\\win\\w.txt", "2\n") +
+                                       stored("/Volume/dir/v.txt", "3\n") + stored("fine.txt", "4\n") + end);
+  writeFile(root / "climbing.lzh", stored("..\\escaped.txt", "1\n") + stored("a\\..\\..\\up.txt", "2\n") +
+                                       stored("a\\..\\b.txt", "3\n") + stored("fine.txt", "4\n") + end);
+  writeFile(root / "links.lzh", stored("sub\\a.txt", "a\n") + link("sub/rel", "a.txt") + link("into", "sub") +
+                                    link("up", "../outside") + link("abs", "/tmp") + stored("into/b.txt", "b\n") +
+                                    stored("last.txt", "z\n") + end);
+  writeFile(root / "control.lzh", stored("\x1b]2;owned\x07.txt", "1\n") + stored("csi\xC2\x9B" "2J.txt", "2\n") + end);
+  return 0;
+}
+
+int oldMethodArchive(const std::string& method, int level, const fs::path& input,
+                     const std::string& archivePath, bool dataFirst) {
+  const std::string original = slurp(input);
+  const std::vector<uint8_t> bytes(original.begin(), original.end());
+  std::string packed = original;
+  test::OldEncodeOptions options;
+  options.preferUnwritten = !dataFirst;
+  auto encodeAs = [&](OldMethod m) {
+    std::vector<uint8_t> stream = test::encodeOldMethod(m, bytes, options);
+    packed.assign(stream.begin(), stream.end());
+  };
+  if (method == "lh1") encodeAs(OldMethod::Lh1);
+  else if (method == "lzs") encodeAs(OldMethod::Lzs);
+  else if (method == "lz5") encodeAs(OldMethod::Lz5);
+  else if (method != "lz4") return fail("unknown method " + method);
+  const std::string id = "-" + method + "-";
+  const std::string name = input.filename().string();
+  const uint16_t crc = test::crcOf(original);
+  const uint32_t dosStamp = (0x5264u << 16) | 0x28C4u;  // 2021-03-04 05:06:08
+  std::string header;
+  if (level == 0)
+    header = test::level0Header(id, uint32_t(packed.size()), uint32_t(original.size()), dosStamp, 0x20, name, crc);
+  else if (level == 1)
+    header = test::level1Header(id, uint32_t(packed.size()), uint32_t(original.size()), dosStamp, name, crc, 'M', {});
+  else
+    header = test::level2Header(id, uint32_t(packed.size()), uint32_t(original.size()), 1614834368, crc, 'U',
+                                {test::crcExt(), test::Ext{0x01, name}});
+  std::ofstream(archivePath, std::ios::binary) << header << packed << '\0';
+  return 0;
+}
+
 // Names CP932 cannot hold; their replaced forms are plain ASCII and unique.
 int fixtureAny(const fs::path& root) {
   writeFile(root / "Café.txt", "café\n");
@@ -225,13 +328,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 4 && args[0] == "a") return archive(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == "l") return list(args[1]);
-  if (args.size() == 2 && args[0] == "t") return test(args[1]);
+  if (args.size() == 2 && args[0] == "t") return testAll(args[1]);
   if (args.size() == 3 && args[0] == "x") return extract(args[1], args[2]);
   if ((args.size() == 3 || args.size() == 4) && args[0] == "verify")
     return sameTree(args[1], args[2], args.size() == 4 && args[3] == "cp932") ? 0 : 1;
   if (args.size() == 2 && args[0] == "fixture") return fixture(args[1]);
   if (args.size() == 2 && args[0] == "fixture-ja") return fixtureJa(args[1]);
   if (args.size() == 2 && args[0] == "fixture-any") return fixtureAny(args[1]);
+  if (args.size() == 2 && args[0] == "fixture-old") return fixtureOld(args[1]);
+  if (args.size() == 2 && args[0] == "fixture-odd") return fixtureOdd(args[1]);
+  if ((args.size() == 5 || args.size() == 6) && args[0] == "old")
+    return oldMethodArchive(args[1], std::stoi(args[2]), args[3], args[4], args.size() == 6);
   std::cerr << "usage: see the comment at the top of LzhDriver.cpp\n";
   return 2;
 }
