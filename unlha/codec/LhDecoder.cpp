@@ -161,10 +161,14 @@ class Decoder {
     const DecodeTable::Entry* const positions = pTable_.entries();
     lh::BitReader::Fast in = bits_.beginFast();
     size_t pos = pos_;
-    uint64_t total = total_;
+    // The data so far is pos + before: both grow together here. One bound
+    // on pos keeps room in the window and two bytes before the data's end.
+    const uint64_t before = total_ - pos_;
+    const uint64_t toEnd = size - before;  // > pos, as total_ < size
+    const size_t posLimit = toEnd - 1 < slideAt ? static_cast<size_t>(toEnd - 1) : slideAt;
     uint32_t left = blockLeft_;
     const char* error = nullptr;
-    while (left >= 2 && size - total >= 2 && pos < slideAt && in.canRefill()) {
+    while (left >= 2 && pos < posLimit && in.canRefill()) {
       in.refill();
       const DecodeTable::Pair c = pairs[in.peek(cBits)];
       if (c.literals) {
@@ -174,7 +178,6 @@ class Decoder {
         w[pos] = static_cast<uint8_t>(c.symbol);
         w[pos + 1] = static_cast<uint8_t>(c.symbol >> 8);
         pos += c.literals;
-        total += c.literals;
         left -= c.literals;
         continue;
       }
@@ -189,7 +192,6 @@ class Decoder {
         symbol = e.symbol;
         if (symbol < 256) {
           w[pos++] = static_cast<uint8_t>(symbol);
-          ++total;
           --left;
           continue;
         }
@@ -210,17 +212,16 @@ class Decoder {
         offset = (1u << (offset - 1)) | in.peek(offset - 1);
         in.skip(p.symbol - 1);
       }
-      if (offset >= dict || offset >= total || len > size - total) {
-        error = matchError(len, offset, total);
+      if (offset >= dict || offset >= pos + before || len > toEnd - pos) {
+        error = matchError(len, offset, pos + before);
         break;
       }
       copyMatch(w + pos, len, offset + 1);
       pos += len;
-      total += len;
     }
     bits_.endFast(in);
     pos_ = pos;
-    total_ = total;
+    total_ = pos + before;
     blockLeft_ = left;
     return error ? fail(error) : true;
   }
