@@ -11,6 +11,7 @@
 #include "unlha/archiver/FileCollector.h"
 #include "unlha/archiver/HostPath.h"
 #include "unlha/archiver/OrderedPool.h"
+#include "unlha/archiver/Progress.h"
 #include "unlha/archiver/ReturnCode.h"
 #include "unlha/format/ArchiveWriter.h"
 
@@ -141,6 +142,15 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
   // Members waiting to be written each keep up to this much in memory.
   writerOptions.spoolMemoryLimit = threads > 1 ? (1u << 20) : (4u << 20);
 
+  // The bytes to read are those of the files to be stored anew.
+  uint64_t bytesToDo = 0;
+  for (const auto& item : items) {
+    if (item->change != Change::Keep && item->source->kind == SourceKind::File)
+      bytesToDo += static_cast<uint64_t>(item->source->info.st_size);
+  }
+  const std::unique_ptr<Progress> progress = Progress::forRegisteredCallback(bytesToDo);
+  auto stopped = [&progress] { return progress && progress->stopRequested(); };
+
   ArchiveWriter writer(replacement.sink());
   FormatError writeError;
   int writeCode = kOk;
@@ -157,6 +167,7 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
   };
   job.prepare = [&](size_t i) {
     Item& item = *items[i];
+    if (stopped()) return false;
     if (item.change == Change::Keep) {
       item.error = verifyKeptMember(*existing.reader, *item.old, &item.checked);
       return !item.error;
@@ -164,14 +175,20 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
     NewMember info;
     item.error = describeHostFile(item.source->hostPath, item.source->storedPath, info);
     if (!item.error) {
-      item.error = item.source->kind == SourceKind::Directory
-                       ? prepareDirectory(info, writerOptions, item.prepared)
-                       : prepareHostFile(info, item.source->hostPath, writerOptions, item.prepared);
+      if (item.source->kind == SourceKind::Directory) {
+        item.error = prepareDirectory(info, writerOptions, item.prepared);
+      } else if (progress) {
+        const auto origin = observedFileOrigin(item.source->hostPath, item.source->storedPath, *progress);
+        item.error = prepareMember(info, *origin, writerOptions, item.prepared);
+      } else {
+        item.error = prepareHostFile(info, item.source->hostPath, writerOptions, item.prepared);
+      }
     }
     return !item.error;
   };
   job.consume = [&](size_t i) {
     Item& item = *items[i];
+    if (stopped()) return false;
     if (item.change == Change::Keep) {
       writeError = writer.copyFrom(*existing.reader, *item.old);
       if (writeError) writeCode = keptMemberCode(writeError, kCannotWrite);
@@ -191,7 +208,10 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
     return !writeError;
   };
 
-  if (!runOrdered(job)) {
+  const bool written = runOrdered(job);
+  // Asked to stop: the temporary archive is dropped, the old one untouched.
+  if (stopped()) return failWith(report, kStoppedOnRequest, "stopped on request: " + archive + " left as it was");
+  if (!written) {
     if (writeCode != kOk) return failWith(report, writeCode, writeError.message);
     for (const auto& item : items) {
       if (!item->error) continue;

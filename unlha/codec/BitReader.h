@@ -31,6 +31,34 @@ class BitReader {
     return v;
   }
 
+  // The reader's state for a decoding loop that keeps it in registers: it
+  // takes bits straight from the buffer while at least 8 bytes are there
+  // (so it never reaches the stream's end, where the padding rules apply)
+  // and hands the state back with setFast.
+  struct Fast {
+    const uint8_t* next;  // the next byte to load
+    const uint8_t* end;   // the end of the bytes fetched so far
+    uint64_t bits;        // MSB-aligned
+    int count;            // valid bits in `bits`
+  };
+  Fast fast() const { return {buf_.data() + pos_, buf_.data() + end_, bits_, count_}; }
+  void setFast(const Fast& f) {
+    const size_t taken = static_cast<size_t>(f.next - (buf_.data() + pos_));
+    pos_ += taken;
+    bytesTaken_ += taken;
+    bits_ = f.bits;
+    count_ = f.count;
+  }
+  // Tops `f` up to at least 56 bits; `f` must hold 8 bytes ahead.
+  static void refillFast(Fast& f) {
+    uint64_t v;
+    std::memcpy(&v, f.next, 8);
+    f.bits |= __builtin_bswap64(v) >> f.count;
+    const int bytes = (63 - f.count) >> 3;
+    f.next += bytes;
+    f.count += bytes * 8;
+  }
+
   // True when more bits were consumed than the stream holds.
   bool overrun() const { return count_ < padBits_; }
   // Bits consumed so far.

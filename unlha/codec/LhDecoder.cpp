@@ -2,6 +2,7 @@
 // dictionary size plus an output chunk, and checks everything it reads: the
 // tables, every position and length against the data so far, and the stream's
 // size against packedSize.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace ravolk::unlha {
 namespace {
 
 using namespace lh;
+using lh::BitReader;
 
 class Decoder {
  public:
@@ -54,6 +56,18 @@ class Decoder {
   bool fail(const char* what) {
     if (error_.empty()) error_ = what;
     return false;
+  }
+
+  // Copies a match to dst from offset + 1 bytes back. 8-byte steps never
+  // read unwritten bytes; the window has spare room for the last step's
+  // overshoot.
+  static void copyMatch(uint8_t* dst, uint32_t offset, uint32_t len) {
+    const uint8_t* src = dst - offset - 1;
+    if (offset + 1 >= 8) {
+      for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
+    } else {
+      for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
+    }
   }
 
   bool readLength(uint8_t& len) {
@@ -133,6 +147,10 @@ class Decoder {
     uint8_t* const w = window_.data();
     const uint64_t dict = dictSize_;
     while (blockLeft_ > 0 && total_ < originalSize_) {
+      if (pos_ >= dictSize_ + kOutChunk && !slide()) return false;
+      if (!decodeFast()) return false;
+      if (blockLeft_ == 0 || total_ >= originalSize_) break;
+      if (pos_ >= dictSize_ + kOutChunk) continue;  // slide before the next code
       --blockLeft_;
       const DecodeTable::Entry c = cTable_.decode(bits_.peek(16));
       if (c.length == DecodeTable::kInvalid) return fail("an undefined code");
@@ -150,22 +168,88 @@ class Decoder {
         if (offset >= dict) return fail("a position lies outside the dictionary");
         if (offset >= total_) return fail("a position refers to bytes before the start of the data");
         if (len > originalSize_ - total_) return fail("a match runs past the end of the data");
-        const uint8_t* src = w + pos_ - offset - 1;
-        uint8_t* dst = w + pos_;
-        if (offset + 1 >= 8) {
-          // 8-byte steps never read unwritten bytes; the window has spare room
-          // for the last step's overshoot.
-          for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
-        } else {
-          for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
-        }
+        copyMatch(w + pos_, offset, len);
         pos_ += len;
         total_ += len;
       }
       if (bits_.overrun()) return fail("the compressed data is truncated");
-      if (pos_ >= dictSize_ + kOutChunk && !slide()) return false;
     }
     return true;
+  }
+
+  // The codes of the block while nothing needs a check of the stream's end:
+  // the state stays in registers, every lookup comes with enough bits for a
+  // whole match, and the window and the data have room for the longest one.
+  // Stops where the careful loop above must take over; false on an error in
+  // the data, with the same checks in the same order as there.
+  bool decodeFast() {
+    BitReader::Fast f = bits_.fast();
+    uint8_t* const w = window_.data();
+    const size_t start = pos_;
+    size_t pos = pos_;
+    uint32_t left = blockLeft_;
+    const size_t dict = dictSize_;
+    // Output room: up to the next slide, and a match short of the data's end.
+    const uint64_t dataRoom = originalSize_ - total_ > kMaxMatch ? originalSize_ - total_ - kMaxMatch : 0;
+    const size_t slideRoom = dictSize_ + kOutChunk - pos;
+    const size_t end = pos + static_cast<size_t>(std::min<uint64_t>(dataRoom, slideRoom));
+    const char* error = nullptr;
+    while (left > 0 && pos < end && f.end - f.next >= 16) {
+      if (f.count < 48) BitReader::refillFast(f);
+      const DecodeTable::Entry c = cTable_.decode(static_cast<uint32_t>(f.bits >> 48));
+      if (c.length == DecodeTable::kInvalid) {
+        error = "an undefined code";
+        break;
+      }
+      f.bits <<= c.length;
+      f.count -= c.length;
+      --left;
+      if (c.symbol < 256) {
+        w[pos++] = static_cast<uint8_t>(c.symbol);
+        // Literals come in runs: the next one needs no refill (40 bits are left).
+        if (left == 0 || pos >= end) continue;
+        const DecodeTable::Entry next = cTable_.decode(static_cast<uint32_t>(f.bits >> 48));
+        if (next.symbol < 256 && next.length != DecodeTable::kInvalid) {
+          f.bits <<= next.length;
+          f.count -= next.length;
+          --left;
+          w[pos++] = static_cast<uint8_t>(next.symbol);
+        }
+        continue;
+      }
+      // At least 40 bits are left: the position code and its extra bits.
+      const uint32_t len = c.symbol - 256 + kMinMatch;
+      const DecodeTable::Entry p = pTable_.decode(static_cast<uint32_t>(f.bits >> 48));
+      if (p.length == DecodeTable::kInvalid) {
+        error = "an undefined position code";
+        break;
+      }
+      f.bits <<= p.length;
+      f.count -= p.length;
+      uint32_t offset = p.symbol;
+      if (offset >= 2) {
+        const int extra = static_cast<int>(offset) - 1;
+        offset = (1u << extra) | static_cast<uint32_t>(f.bits >> (64 - extra));
+        f.bits <<= extra;
+        f.count -= extra;
+      }
+      if (offset >= dict) {
+        error = "a position lies outside the dictionary";
+        break;
+      }
+      // Short of one dictionary, nothing has slid out yet: pos counts the data.
+      if (offset >= pos) {
+        error = "a position refers to bytes before the start of the data";
+        break;
+      }
+      copyMatch(w + pos, offset, len);
+      pos += len;
+    }
+    bits_.setFast(f);
+    total_ += pos - start;
+    pos_ = pos;
+    blockLeft_ = left;
+    return error ? fail(error) : true;
   }
 
   bool flush() {
