@@ -255,7 +255,8 @@ t1=$(best_time run_batch 1)
 tn=$(best_time run_batch "$cores")
 gain=$(calc "$t1 / $tn")
 row "$nfolders folders of 20 files, $cores threads / 1 thread" ">= 3.00" "$(fmt "$gain" 2)" "$(calc "$gain >= 3")"
-if "$batch" --help | grep -q -- --jobs; then
+"$batch" --help > "$work/help.txt"
+if grep -q -- --jobs "$work/help.txt"; then
   tj=$(best_time run_batch 1 --jobs "$cores")
   gain=$(calc "$t1 / $tj")
   row "$nfolders folders, --jobs $cores / one job, one thread" ">= $(fmt "$(calc "0.5 * $cores")" 2)" \
@@ -268,7 +269,8 @@ fi
 # ---------------------------------------------------------------- delete beside a large member
 
 mkdir -p "$work/del"
-for _ in 1 2 3; do cat "$work/text.tar"; done | head -c $((300 * 1000 * 1000)) > "$work/del/large.dat"
+for _ in 1 2 3; do cat "$work/text.tar" >> "$work/del/large.dat"; done
+truncate -s $((300 * 1000 * 1000)) "$work/del/large.dat"
 echo "one small member" > "$work/del/small.txt"
 (cd "$work/del" && "$unlha" a -o7 "$work/del.lzh" large.dat small.txt > /dev/null)
 rm -rf "$work/del"

@@ -40,6 +40,17 @@ TEST(BatchArguments, OptionsAndTokens) {
   }
 }
 
+TEST(BatchArguments, JobsTakeAWholeNumberFromOne) {
+  EXPECT_EQ(BatchArguments_Parse({"C:\\A"}).jobs, 1u);
+  EXPECT_EQ(BatchArguments_Parse({"--jobs", "4", "C:\\A"}).jobs, 4u);
+  EXPECT_EQ(BatchArguments_Parse({"-j", "15", "C:\\A"}).jobs, 15u);
+  EXPECT_EQ(BatchArguments_Parse({"--jobs=2", "C:\\A"}).jobs, 2u);
+  for (const Args& bad : {Args{"--jobs"}, Args{"--jobs", "0"}, Args{"--jobs", "-3"}, Args{"--jobs=x"},
+                          Args{"--jobs", "2.5"}, Args{"--jobs", "99999"}, Args{"--jobs="}}) {
+    EXPECT_FALSE(BatchArguments_Parse(bad).error.empty()) << bad.back();
+  }
+}
+
 TEST(BatchArguments, VersionIsAnOptionAnywhere) {
   EXPECT_TRUE(BatchArguments_Parse({"--version"}).version);
   EXPECT_TRUE(BatchArguments_Parse({"C:\\A", "--version"}).version);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -268,6 +269,60 @@ TEST_F(RavolkBatchTest, MissingLibraryReportsEveryFolder) {
   EXPECT_EQ(o.outLines(),
             (Lines{"　圧縮できませんでした", "　圧縮できませんでした", "全て終了しました"}));
   EXPECT_NE(o.err.find("libunlha32.so"), std::string::npos);
+}
+
+// With several folders at once, the log, the messages and the calls are
+// those of one job. A folder that reports no room or a read-only destination
+// stops new starts as one job does: with two jobs, the folder still running
+// (A, which takes a while) is finished, and C and My Files never start.
+TEST_F(RavolkBatchTest, JobsGiveTheRunOfOneJob) {
+  struct Case {
+    const char* codeFor;
+    std::vector<const char*> jobs;
+  };
+  const Case cases[] = {
+      {"", {"1", "2", "4"}},
+      {"B.LZH=1", {"1", "2", "4"}},
+      {"B.LZH=32773", {"1", "2"}},
+      {"B.LZH=32774", {"1", "2"}},
+  };
+  for (const auto& [codeFor, jobCounts] : cases) {
+    SCOPED_TRACE(codeFor);
+    test::ScopedEnv codes("FAKE_UNLHA_CODE_FOR", codeFor);
+    test::ScopedEnv delay("FAKE_UNLHA_DELAY_MS", "500");
+    const Lines folders{"--out", "D:\\ARC", "C:\\A", "C:\\B", "C:\\C", "C:\\My Files"};
+    std::vector<Outcome> outcomes;
+    std::vector<Lines> calls;
+    for (const char* jobs : jobCounts) {
+      test::FakeLibrary perRun;
+      Lines arguments{"--jobs", jobs};
+      arguments.insert(arguments.end(), folders.begin(), folders.end());
+      outcomes.push_back(run(arguments));
+      Lines commands;
+      for (const auto& call : perRun.calls()) commands.push_back(call.cwd + " " + call.command);
+      std::sort(commands.begin(), commands.end());
+      calls.push_back(commands);
+    }
+    for (size_t k = 1; k < outcomes.size(); ++k) {
+      EXPECT_EQ(outcomes[k].status, outcomes[0].status) << outcomes[k].err;
+      EXPECT_EQ(outcomes[k].outLines(), outcomes[0].outLines());
+      EXPECT_EQ(outcomes[k].err, outcomes[0].err);
+      EXPECT_EQ(calls[k], calls[0]);
+    }
+  }
+}
+
+// Ctrl-C during a run of two at once (while B is archived, so both have
+// started): the two running folders finish and are logged in order, no
+// further folder starts, and the run ends stopped.
+TEST_F(RavolkBatchTest, JobsStartNoNewFolderAfterCtrlC) {
+  test::ScopedEnv interrupt("FAKE_UNLHA_INTERRUPT_PARENT_FOR", "\\B.LZH");
+  test::ScopedEnv delay("FAKE_UNLHA_DELAY_MS", "500");
+  const Outcome o = run({"--jobs", "2", "--out", "D:\\ARC", "C:\\A", "C:\\B", "C:\\C", "C:\\My Files"});
+  EXPECT_EQ(o.status, 2) << o.err;
+  EXPECT_EQ(o.outLines(), concat({folderLines("C:\\A"), folderLines("C:\\B"), {"中断しました"}}));
+  EXPECT_EQ(fake.calls().size(), 2u);
+  EXPECT_NE(o.err.find("not archived: C:\\C"), std::string::npos) << o.err;
 }
 
 }  // namespace

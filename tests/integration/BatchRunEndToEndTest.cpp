@@ -106,6 +106,45 @@ TEST(BatchRunEndToEnd, TwentyFoldersGiveTwentyCleanArchivesAndTheRunLog) {
   EXPECT_EQ(readHostFile(d + "/ARC/FOLDER 07.LZH"), before);
 }
 
+// Several folders at once give the log of one job, line for line, and the
+// same archives byte for byte.
+TEST(BatchRunEndToEnd, JobsGiveTheLogAndTheArchivesOfOneJob) {
+  TempDir dir;
+  const std::string c = dir.file("c"), d = dir.file("d");
+  makeHostFolders(c + "/TEMP");
+  makeHostFolders(dir.file("config"));
+  std::string folders;
+  for (int i = 1; i <= 9; ++i) {
+    fillFolder(c + "/DATA/" + folderName(i), i);
+    folders += " 'C:\\DATA\\" + folderName(i) + "'";
+    // The temporary folder is refused: its line keeps its place.
+    if (i == 4) folders += " 'C:\\TEMP'";
+  }
+  const std::string env = "cd '" + c + "/TEMP' && RAVOLK_DRIVES='C=" + c + ";D=" + d +
+                          "' XDG_CONFIG_HOME='" + dir.file("config") +
+                          "' RAVOLK_SYSTEM_DIR='" UNLHA_LIBRARY_DIR "' ";
+  makeHostFolders(d + "/ONE");
+  makeHostFolders(d + "/FOUR");
+  // The log alone (stdout); the messages on stderr come from other processes.
+  std::string messages;
+  EXPECT_EQ(runShell(env + "'" RAVOLK_BATCH "' --out 'D:\\ONE'" + folders + " > one.log 2>/dev/null; exit $?",
+                     messages), 1) << messages;
+  EXPECT_EQ(runShell(env + "'" RAVOLK_BATCH "' --jobs 4 --out 'D:\\FOUR'" + folders +
+                         " > four.log 2>/dev/null; exit $?",
+                     messages), 1) << messages;
+  const std::string oneJob = readHostFile(c + "/TEMP/one.log");
+  const std::string fourJobs = readHostFile(c + "/TEMP/four.log");
+  EXPECT_EQ(linesOf(fourJobs), linesOf(oneJob));
+  EXPECT_EQ(linesOf(oneJob).size(), 9u * 3 + 1 + 1);
+  for (int i = 1; i <= 9; ++i) {
+    std::string upper = folderName(i);
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string one = readHostFile(d + "/ONE/" + upper + ".LZH");
+    EXPECT_FALSE(one.empty()) << upper;
+    EXPECT_TRUE(one == readHostFile(d + "/FOUR/" + upper + ".LZH")) << upper;
+  }
+}
+
 TEST(BatchRunEndToEnd, AFolderWithNamesCp932CannotHoldIsArchived) {
   TempDir dir;
   const std::string c = dir.file("c"), d = dir.file("d");

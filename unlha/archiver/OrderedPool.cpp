@@ -2,10 +2,13 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "unlha/codec/LhCodec.h"
 
 namespace ravolk::unlha {
 
@@ -22,6 +25,7 @@ unsigned poolThreadCount() {
 namespace {
 
 bool runInline(const OrderedPoolJob& job) {
+  ThreadEncoderTables tables;  // kept from one member to the next
   for (size_t i = 0; i < job.count; ++i) {
     if (!job.prepare(i) || !job.consume(i)) return false;
   }
@@ -29,6 +33,79 @@ bool runInline(const OrderedPoolJob& job) {
 }
 
 enum class State : char { Waiting, Ready, Failed };
+
+// The process's worker threads, made when first needed and kept for every
+// later run (a batch of small archives would otherwise pay for new threads
+// each time). They end when the library is unloaded or the process exits.
+class WorkerPool {
+ public:
+  static WorkerPool& instance() {
+    static WorkerPool pool;
+    return pool;
+  }
+
+  ~WorkerPool() {
+    {
+      std::lock_guard lock(mutex_);
+      quitting_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // One task run on several workers at once.
+  struct Run {
+    explicit Run(const std::function<void()>& t) : task(&t) {}
+    const std::function<void()>* task;
+    unsigned wanted = 0;
+    unsigned taken = 0, done = 0;
+    std::condition_variable finished;
+  };
+
+  // Starts `run` on up to `count` workers; the number started (0 when no
+  // thread could be made: nothing runs then).
+  unsigned start(Run& run, unsigned count) {
+    std::lock_guard lock(mutex_);
+    try {
+      while (threads_.size() < count) threads_.emplace_back(&WorkerPool::serve, this);
+    } catch (const std::system_error&) {
+      if (threads_.size() < count) count = static_cast<unsigned>(threads_.size());
+    }
+    run.wanted = count;
+    if (count == 0) return 0;
+    queue_.push_back(&run);
+    work_.notify_all();
+    return count;
+  }
+
+  // Returns when every worker of `run` has returned from its task.
+  void wait(Run& run) {
+    std::unique_lock lock(mutex_);
+    run.finished.wait(lock, [&] { return run.done == run.wanted; });
+  }
+
+ private:
+  void serve() {
+    ThreadEncoderTables tables;  // this worker's, for every member it compresses
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return quitting_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      Run* run = queue_.front();
+      if (++run->taken == run->wanted) queue_.pop_front();
+      lock.unlock();
+      (*run->task)();
+      lock.lock();
+      if (++run->done == run->wanted) run->finished.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::deque<Run*> queue_;
+  std::vector<std::thread> threads_;
+  bool quitting_ = false;
+};
 
 }  // namespace
 
@@ -67,27 +144,36 @@ bool runOrdered(const OrderedPoolJob& job) {
     }
   };
 
-  std::vector<std::thread> pool;
-  try {
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for still work; none at all means doing it here.
-    if (pool.empty()) return runInline(job);
-  }
+  // The workers run while this thread consumes; fewer threads than asked
+  // for still work, and none at all means doing it here.
+  const std::function<void()> task = worker;
+  WorkerPool::Run run(task);
+  if (WorkerPool::instance().start(run, threads) == 0) return runInline(job);
 
+  // Every member that is ready is taken at once: one wake-up and one lock
+  // for a run of small members, not one each.
   bool ok = true;
-  for (size_t i = 0; ok && i < job.count; ++i) {
-    State result;
+  size_t next = 0;
+  while (ok && next < job.count) {
+    size_t end;
+    bool failed;
     {
       std::unique_lock lock(mutex);
-      oneReady.wait(lock, [&] { return state[i] != State::Waiting; });
-      result = state[i];
+      oneReady.wait(lock, [&] { return state[next] != State::Waiting; });
+      end = next;
+      while (end < job.count && state[end] == State::Ready) ++end;
+      failed = end < job.count && end == next;  // the first one failed
     }
-    ok = result == State::Ready && job.consume(i);
+    uint64_t consumedWeight = 0;
+    for (; next < end && ok; ++next) {
+      ok = job.consume(next);
+      consumedWeight += weightOf(next);
+    }
+    if (failed) ok = false;
     {
       std::lock_guard lock(mutex);
-      inFlightWeight -= weightOf(i);
-      nextToConsume = i + 1;
+      inFlightWeight -= consumedWeight;
+      nextToConsume = next;
       if (!ok) stop = true;
     }
     canTake.notify_all();
@@ -97,7 +183,7 @@ bool runOrdered(const OrderedPoolJob& job) {
     stop = true;
   }
   canTake.notify_all();
-  for (std::thread& t : pool) t.join();
+  WorkerPool::instance().wait(run);
   return ok;
 }
 

@@ -40,6 +40,7 @@ std::span<const int> failureCodes() {
       kHeaderBroken, kArchiveOpen, kNotArchive, kCannotRead,       kBadCommand,      kNoMemory,
       kAlreadyRunning, kNotSupported, kTempFile, kNameNotCp932,    kArchiveNotFound, kNoArchiveName,
       kNoFiles,   kBadSwitch,  kUnsafeName,     kInternal,         kSkippedMembers,  kDuplicateName,
+      kStoppedOnRequest,
   };
   return kCodes;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "unlha/codec/EncoderTables.h"
+
 namespace ravolk::unlha::lh {
 namespace {
 
@@ -37,7 +39,11 @@ double estimatedBits(const BlockStats& s, int np) {
 }  // namespace
 
 BlockQueue::BlockQueue(const LhMethod& method, BitWriter& out, bool giveUpIfNotShrinking)
-    : method_(method), out_(out), probing_(giveUpIfNotShrinking) {
+    : method_(method),
+      out_(out),
+      tokens_(threadEncoderTables() ? threadEncoderTables()->tokens : ownTokens_),
+      probing_(giveUpIfNotShrinking) {
+  tokens_.clear();
   tokens_.reserve(kMaxBlockCodes);
 }
 

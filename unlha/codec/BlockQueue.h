@@ -37,7 +37,8 @@ class BlockQueue {
 
   const LhMethod& method_;
   BitWriter& out_;
-  std::vector<Token> tokens_;
+  std::vector<Token> ownTokens_;  // used when the thread keeps no tables
+  std::vector<Token>& tokens_;
   int blocksWritten_ = 0;
   bool probing_;
   uint64_t probed_ = 0;  // bytes of data the tokens so far stand for

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ravolk::unlha {
@@ -77,6 +78,24 @@ inline EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& o
   options.limit = limit;
   return lhEncode(method, in, out, options);
 }
+
+// While one lives on a thread, lhEncode there keeps its tables in it (the
+// match finder and the token buffer) from one stream to the next: many small
+// members then cost no allocation and no clearing. Worker threads hold one
+// for their whole life; the bytes are the same with or without.
+class ThreadEncoderTables {
+ public:
+  ThreadEncoderTables();
+  ~ThreadEncoderTables();
+  ThreadEncoderTables(const ThreadEncoderTables&) = delete;
+  ThreadEncoderTables& operator=(const ThreadEncoderTables&) = delete;
+
+  struct Tables;
+
+ private:
+  std::unique_ptr<Tables> tables_;
+  Tables* previous_;
+};
 
 struct DecodeResult {
   bool ok = false;

@@ -2,9 +2,11 @@
 // turns the data into literals and matches, and the block queue that writes
 // them with static Huffman tables.
 #include <algorithm>
+#include <memory>
 
 #include "unlha/codec/BitWriter.h"
 #include "unlha/codec/BlockQueue.h"
+#include "unlha/codec/EncoderTables.h"
 #include "unlha/codec/LhCodec.h"
 #include "unlha/codec/LhConstants.h"
 #include "unlha/codec/LhParsers.h"
@@ -42,12 +44,50 @@ EncodeResult encodeStream(const LhMethod& method, const ParserTuning& tuning, Ma
 
 }  // namespace lh
 
+namespace {
+
+// A plain pointer (no destructor to run at thread exit, which would keep the
+// library from being unloaded); the ThreadEncoderTables owns the tables.
+thread_local ThreadEncoderTables::Tables* currentTables = nullptr;
+
+}  // namespace
+
+ThreadEncoderTables::ThreadEncoderTables()
+    : tables_(std::make_unique<Tables>()), previous_(currentTables) {
+  currentTables = tables_.get();
+}
+
+ThreadEncoderTables::~ThreadEncoderTables() { currentTables = previous_; }
+
+namespace lh {
+ThreadEncoderTables::Tables* threadEncoderTables() { return currentTables; }
+}  // namespace lh
+
+namespace {
+
+// The thread's finder of this kind, restarted on `in`, or a new one (kept in
+// the thread's tables when it has some, else in `own`).
+MatchFinder& finderFor(const LhMethod& method, const ParserTuning& tuning, ByteSource& in,
+                       std::unique_ptr<MatchFinder>& own) {
+  const auto kind = tuning.trees ? MatchFinder::Kind::kTrees : MatchFinder::Kind::kChains;
+  std::unique_ptr<MatchFinder>& finder = currentTables ? currentTables->finders[tuning.trees ? 1 : 0] : own;
+  if (finder && finder->serves(kind, method.dictBits, tuning.hashBits, kParserLookahead)) {
+    finder->restart(in);
+  } else {
+    finder.reset();  // free the old tables before taking new ones
+    finder = std::make_unique<MatchFinder>(kind, method.dictBits, tuning.hashBits, kParserLookahead, in);
+  }
+  return *finder;
+}
+
+}  // namespace
+
 EncodeResult lhEncode(const LhMethod& method, ByteSource& in, ByteSink& out,
                       const EncodeOptions& options) {
   if (!isLhMethod(method)) return EncodeResult{};
   const ParserTuning tuning = parserTuning(method, options.effort);
-  MatchFinder finder(tuning.trees ? MatchFinder::Kind::kTrees : MatchFinder::Kind::kChains,
-                     method.dictBits, tuning.hashBits, kParserLookahead, in);
+  std::unique_ptr<MatchFinder> own;
+  MatchFinder& finder = finderFor(method, tuning, in, own);
   return encodeStream(method, tuning, finder, out, options.limit, options.giveUpIfNotShrinking);
 }
 

@@ -32,7 +32,8 @@ MatchFinder::MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead
       slotMask_(kind == Kind::kTrees ? (2u << dictBits) - 1 : (1u << dictBits) - 1),
       hashBits_(hashBits),
       rebaseAbove_(rebaseAbove),
-      in_(in),
+      lookahead_(lookahead),
+      in_(&in),
       // History, the caller's lookahead, room to read into, and slack for
       // the 8-byte compares and hash loads at the end.
       buf_(dictSize_ + lookahead + 2 * kReadChunk + 16),
@@ -56,7 +57,7 @@ uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
       }
     }
     uint8_t* dst = buf_.data() + (end_ - base_);
-    const size_t got = in_.read(dst, capacity - (end_ - base_));
+    const size_t got = in_->read(dst, capacity - (end_ - base_));
     if (got == 0) {
       ended_ = true;
       break;
@@ -66,6 +67,21 @@ uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
     end_ += static_cast<uint32_t>(got);
   }
   return delta;
+}
+
+void MatchFinder::restart(ByteSource& in) {
+  in_ = &in;
+  ended_ = false;
+  bytesRead_ = 0;
+  crc_ = 0;
+  flushRunNode();  // the last stream's run ends with it
+  runFrom_ = runTo_ = 0;
+  // One dictionary past the last byte of the stream before: out of reach.
+  start_ = base_ = end_ = end_ + dictSize_ + 1;
+  if (base_ > rebaseAbove_) {
+    rebase();
+    start_ = base_;
+  }
 }
 
 uint32_t MatchFinder::rebase() {

@@ -39,7 +39,17 @@ class MatchFinder {
   MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead, ByteSource& in,
               uint32_t rebaseAbove = 0xC0000000u);
 
-  uint32_t start() const { return kStart; }
+  // Where the data begins.
+  uint32_t start() const { return start_; }
+  // Takes the next stream from `in`, keeping the tables: every position they
+  // hold lies out of the new stream's reach, so the stream is encoded as by a
+  // new finder, without the cost of clearing and faulting in its tables.
+  void restart(ByteSource& in);
+  // True when this finder serves these parameters.
+  bool serves(Kind kind, int dictBits, int hashBits, size_t lookahead) const {
+    return kind == kind_ && (1u << dictBits) == dictSize_ && hashBits == hashBits_ &&
+           lookahead == lookahead_;
+  }
   // Makes the bytes [pos, pos + need) available unless the input ends
   // first. May move positions down to keep them in 32 bits: returns the
   // amount to subtract from every position the caller holds.
@@ -152,9 +162,11 @@ class MatchFinder {
   uint32_t slotMask_;  // prev_ (chains) or tree-node slots, by position
   int hashBits_;
   uint32_t rebaseAbove_;
-  ByteSource& in_;
+  size_t lookahead_;
+  ByteSource* in_;
   std::vector<uint8_t> buf_;
   std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds tree nodes in pairs
+  uint32_t start_ = kStart;
   uint32_t base_ = kStart;  // position of buf_[0]
   uint32_t runFrom_ = 0, runTo_ = 0;  // [runFrom_, runTo_) holds one byte value
   // While runNode_ is not 0: the run's tree bucket, its head, and the

@@ -10,6 +10,14 @@
 //   FAKE_UNLHA_OUTPUT    text copied into the output buffer
 //   FAKE_UNLHA_INTERRUPT_AT  call number (from 0) during which the process
 //                        gets SIGINT, as from a Ctrl-C while archiving
+// For runs of several folders at once, where the call number depends on
+// timing, by the text of the command line (an archive's name):
+//   FAKE_UNLHA_CODE_FOR  "B.LZH=32773,C.LZH=1": such a call returns its code
+//                        at once
+//   FAKE_UNLHA_DELAY_MS  every other call takes this long
+//   FAKE_UNLHA_INTERRUPT_PARENT_FOR  the call whose command line holds this
+//                        sends SIGINT to the parent process (the ravolk-batch
+//                        that started the folder's process)
 //
 // The call number is the log's line count, so the fake keeps no state of its
 // own and behaves the same however often it is loaded.
@@ -49,6 +57,21 @@ int codeFor(int call) {
   return 0;
 }
 
+// The code FAKE_UNLHA_CODE_FOR gives the command line, if any.
+bool codeByName(const std::string& cmdLine, int& code) {
+  std::stringstream items(env("FAKE_UNLHA_CODE_FOR"));
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    const auto eq = item.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    if (cmdLine.find(item.substr(0, eq)) != std::string::npos) {
+      code = std::atoi(item.c_str() + eq + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -68,6 +91,12 @@ __attribute__((visibility("default"))) int Unlha(void* /*hwnd*/, const char* cmd
   }
   const std::string interruptAt = env("FAKE_UNLHA_INTERRUPT_AT");
   if (!interruptAt.empty() && std::atoi(interruptAt.c_str()) == call) std::raise(SIGINT);
+  const std::string interruptParent = env("FAKE_UNLHA_INTERRUPT_PARENT_FOR");
+  if (!interruptParent.empty() && std::string(cmdLine).find(interruptParent) != std::string::npos)
+    kill(getppid(), SIGINT);
+  int code = 0;
+  if (codeByName(cmdLine, code)) return code;
+  if (const int delay = std::atoi(env("FAKE_UNLHA_DELAY_MS", "0").c_str()); delay > 0) usleep(delay * 1000);
   return codeFor(call);
 }
 

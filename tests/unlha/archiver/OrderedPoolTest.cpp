@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,39 @@ TEST(OrderedPool, ConsumesInOrderWithinTheWeightBound) {
   for (size_t i = 0; i < n; ++i) ASSERT_EQ(consumed[i], i);
   EXPECT_LE(maxSeen.load(), 100u);
   EXPECT_GT(maxSeen.load(), 10u) << "items were not prepared side by side";
+}
+
+// The workers are kept from one run to the next and shared by runs on other
+// threads: each run still sees its own items only, in order, and ends.
+TEST(OrderedPool, RunsOneAfterAnotherAndSideBySideShareTheWorkers) {
+  auto runMany = [](int seed, std::vector<std::string>& failures) {
+    for (int round = 0; round < 30; ++round) {
+      const size_t n = 50 + static_cast<size_t>((seed * 7 + round * 13) % 40);
+      std::vector<std::atomic<int>> prepared(n);
+      std::vector<size_t> consumed;
+      OrderedPoolJob job;
+      job.count = n;
+      job.threads = 6;
+      job.prepare = [&](size_t i) {
+        ++prepared[i];
+        return true;
+      };
+      job.consume = [&](size_t i) {
+        consumed.push_back(i);
+        return prepared[i].load() == 1;
+      };
+      if (!runOrdered(job)) failures.push_back("a run failed");
+      for (size_t i = 0; i < consumed.size(); ++i)
+        if (consumed[i] != i) failures.push_back("out of order");
+      if (consumed.size() != n) failures.push_back("items missing");
+    }
+  };
+  std::vector<std::string> a, b;
+  std::thread other(runMany, 1, std::ref(b));
+  runMany(2, a);
+  other.join();
+  EXPECT_TRUE(a.empty()) << a.front();
+  EXPECT_TRUE(b.empty()) << b.front();
 }
 
 TEST(OrderedPool, AnItemHeavierThanTheBoundStillRuns) {

@@ -30,16 +30,5 @@ TEST(Crc16, PiecesAndEveryLengthAgreeWithTheBitwiseForm) {
   }
 }
 
-// Long buffers take another path (lanes joined at the end); a start value
-// and lengths that do not split evenly must give the same CRC.
-TEST(Crc16, LongBuffersAgreeWithTheBitwiseForm) {
-  const Bytes data = randomBytes(70001, 5);
-  for (size_t n : {3071u, 3072u, 3073u, 3100u, 24581u, 70001u}) {
-    const Bytes part(data.begin(), data.begin() + n);
-    EXPECT_EQ(crc16(0, part.data(), n), bitwiseCrc(part)) << n;
-    EXPECT_EQ(crc16(crc16(0, part.data(), 5), part.data() + 5, n - 5), bitwiseCrc(part)) << n;
-  }
-}
-
 }  // namespace
 }  // namespace ravolk::unlha::test

@@ -116,6 +116,38 @@ TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
   }
 }
 
+// A finder keeps its tables from one stream to the next (and moves its
+// positions down in between): every stream must come out as from a new one,
+// through the finder itself and through a thread's kept tables.
+TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
+  const Bytes streams[] = {sampleText(200000), runsOfOneByte(), sampleBinary(90000), sampleText(5000),
+                           randomBytes(70000, 8), runsOfOneByte(), sampleText(400000)};
+  for (int level : {5, 7}) {
+    for (int effort : {1, 6, 9}) {
+      const LhMethod m = lhMethod(level);
+      const lh::ParserTuning tuning = lh::parserTuning(m, effort);
+      const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+      VectorSource first(streams[0]);
+      lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, first, 300000);
+      for (size_t k = 0; k < std::size(streams); ++k) {
+        VectorSource in(streams[k], 3000);
+        if (k > 0) finder.restart(in);
+        VectorSink out;
+        ASSERT_TRUE(lh::encodeStream(m, tuning, finder, out, UINT64_MAX).ok);
+        VectorSource again(streams[k]);
+        lh::MatchFinder fresh(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, again);
+        VectorSink reference;
+        ASSERT_TRUE(lh::encodeStream(m, tuning, fresh, reference, UINT64_MAX).ok);
+        EXPECT_TRUE(out.bytes == reference.bytes)
+            << "level " << level << " effort " << effort << " stream " << k;
+        ThreadEncoderTables kept;
+        for (int round = 0; round < 2; ++round)
+          EXPECT_TRUE(encodeWithEffort(level, streams[k], effort).stream == reference.bytes) << k;
+      }
+    }
+  }
+}
+
 // The finders keep the extent of a run of one byte across reads and moves;
 // neither may change what they find.
 TEST(StreamRules, RunsFoundAcrossReadsAndMovesGiveTheSameStream) {
@@ -124,7 +156,7 @@ TEST(StreamRules, RunsFoundAcrossReadsAndMovesGiveTheSameStream) {
     const LhMethod m = lhMethod(level);
     const lh::ParserTuning tuning = lh::parserTuning(m);
     VectorSource in(data, 3);
-    const auto kind = tuning.optimal ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+    const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
     lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, 150000);
     VectorSink out;
     const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
