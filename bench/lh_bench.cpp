@@ -6,7 +6,8 @@
 //                                    with "store", data that does not shrink
 //                                    is given up on and stored, as the
 //                                    archiver does (size and time include it)
-//   lh_bench stream LEVEL FILE       encode from disk into a counting sink
+//   lh_bench stream LEVEL FILE [EFFORT]
+//                                    encode from disk into a counting sink
 //   lh_bench encode LEVEL IN OUT     write the raw compressed stream
 //   lh_bench decode LEVEL IN SIZE OUT
 #include <chrono>
@@ -63,6 +64,24 @@ class MemorySink : public ByteSink {
     return true;
   }
   std::vector<uint8_t> bytes;
+};
+
+// Compares what is written with the original as it comes, so that timing
+// the decoder measures no allocation or copying of its output.
+class ComparingSink : public ByteSink {
+ public:
+  explicit ComparingSink(const std::vector<uint8_t>& expected) : expected_(expected) {}
+  bool write(const uint8_t* data, size_t size) override {
+    if (size > expected_.size() - pos_ || std::memcmp(data, expected_.data() + pos_, size) != 0) same = false;
+    pos_ += size < expected_.size() - pos_ ? size : expected_.size() - pos_;
+    return true;
+  }
+  bool complete() const { return same && pos_ == expected_.size(); }
+  bool same = true;
+
+ private:
+  const std::vector<uint8_t>& expected_;
+  size_t pos_ = 0;
 };
 
 class CountingSink : public ByteSink {
@@ -132,14 +151,15 @@ int speed(int level, const char* path, int effort, bool store) {
     std::fprintf(stderr, "encoding failed\n");
     return 1;
   }
-  for (int r = 0; r < rounds; ++r) {
+  // Decoding is quick: the best of several rounds whatever the size, as the
+  // machine may be busy.
+  for (int r = 0; r < rounds + 2; ++r) {
     MemorySource in(packed.bytes);
-    MemorySink out;
-    out.bytes.reserve(data.size());
+    ComparingSink out(data);
     const auto t0 = std::chrono::steady_clock::now();
     const DecodeResult d = lhDecode(m, in, packed.bytes.size(), data.size(), out, true);
     decodeTime = std::min(decodeTime, seconds(t0));
-    if (!d.ok || out.bytes != data) {
+    if (!d.ok || !out.complete() || d.crc != e.crc) {
       std::fprintf(stderr, "round trip failed: %s\n", d.error.c_str());
       return 1;
     }
@@ -150,12 +170,14 @@ int speed(int level, const char* path, int effort, bool store) {
   return 0;
 }
 
-int stream(int level, const char* path) {
+int stream(int level, const char* path, int effort) {
   FILE* f = openOrDie(path, "rb");
   FileSource in(f);
   CountingSink out;
+  EncodeOptions options;
+  options.effort = effort;
   const auto t0 = std::chrono::steady_clock::now();
-  const EncodeResult e = lhEncode(lhMethod(level), in, out);
+  const EncodeResult e = lhEncode(lhMethod(level), in, out, options);
   const double t = seconds(t0);
   std::fclose(f);
   std::printf("%d %llu %llu %.2f\n", level, static_cast<unsigned long long>(e.originalSize),
@@ -200,13 +222,14 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "speed") == 0)
     return speed(std::atoi(argv[2]), argv[3], argc >= 5 ? std::atoi(argv[4]) : 0,
                  argc >= 6 && std::strcmp(argv[5], "store") == 0);
-  if (argc >= 4 && std::strcmp(argv[1], "stream") == 0) return stream(std::atoi(argv[2]), argv[3]);
+  if (argc >= 4 && std::strcmp(argv[1], "stream") == 0)
+    return stream(std::atoi(argv[2]), argv[3], argc >= 5 ? std::atoi(argv[4]) : 0);
   if (argc >= 5 && std::strcmp(argv[1], "encode") == 0) return encodeFile(std::atoi(argv[2]), argv[3], argv[4]);
   if (argc >= 6 && std::strcmp(argv[1], "decode") == 0)
     return decodeFile(std::atoi(argv[2]), argv[3], std::strtoull(argv[4], nullptr, 10), argv[5]);
   std::fprintf(stderr,
                "usage: lh_bench speed LEVEL FILE [EFFORT] [store]\n"
-               "       lh_bench stream LEVEL FILE\n"
+               "       lh_bench stream LEVEL FILE [EFFORT]\n"
                "       lh_bench encode LEVEL IN OUT\n"
                "       lh_bench decode LEVEL IN SIZE OUT\n");
   return 2;

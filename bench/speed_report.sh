@@ -140,7 +140,8 @@ echo "gzip -6 on text: $(fmt "${gz6_speed[text]}" 1) MB/s" >&2
 # Defaults on the text corpus: speed and size against gzip.
 declare -A size_target=([5]=1.11 [6]=0.98 [7]=0.95)
 for level in 5 6 7; do
-  read -r packed enc dec < <(codec "$level" "$work/text.tar")
+  figures=$(codec "$level" "$work/text.tar")  # a failed measurement stops the report here
+  read -r packed enc dec <<< "$figures"
   ratio=$(calc "$packed / ${gz9_size[text]}")
   speed=$(calc "$enc / ${gz6_speed[text]}")
   row "-o$level default, text: speed / gzip -6" ">= 1.00" "$(fmt "$speed" 2) ($(fmt "$enc" 1) MB/s)" \
@@ -151,7 +152,8 @@ for level in 5 6 7; do
 done
 # Effort 9 is the price-based parse over trees that -o7 used before the
 # effort switch; its size on this corpus is the "before" figure.
-read -r e9 _ _ < <(runs=1 codec 7 "$work/text.tar" 9)
+figures=$(runs=1 codec 7 "$work/text.tar" 9)
+read -r e9 _ _ <<< "$figures"
 row "-o7 -e9, text: size / gzip -9 (the former -o7 parse)" "no larger than before" "$(fmt "$(calc "$e9 / ${gz9_size[text]}")")" 1
 
 # Every method and effort against jlha's same method, on every corpus.
@@ -162,7 +164,8 @@ for c in "${corpora[@]}"; do
     worst=0
     worst_effort=0
     for effort in 1 2 3 4 5 6 7 8 9; do
-      read -r packed _ _ < <(runs=1 codec "$level" "$work/$c.tar" "$effort")
+      figures=$(runs=1 codec "$level" "$work/$c.tar" "$effort")
+      read -r packed _ _ <<< "$figures"
       r=$(calc "$packed / $j")
       if [ "$(calc "$r > $worst")" = 1 ]; then worst=$r; worst_effort=$effort; fi
     done
@@ -203,6 +206,7 @@ if [ "$memory" = 1 ]; then
   for level in 5 7; do
     /usr/bin/time -v "$bench" stream "$level" "$big" > /dev/null 2> "$work/time"
     rss=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time")
+    measured "the peak memory of streaming with -o$level" "$rss"
     row "-o$level default, 1 GiB stream, one thread: peak memory" "< 65536 KiB" "$rss KiB" \
       "$([ "$rss" -lt 65536 ] && echo 1 || echo 0)"
   done

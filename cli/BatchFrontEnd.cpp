@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "cli/BatchJobs.h"
+#include "cli/ProgressLine.h"
 #include "engine/BatchRun.h"
 #include "engine/FolderPack.h"
 #include "engine/PathUtils.h"
@@ -98,7 +99,7 @@ int packOneFolder(const BatchArguments& arguments, basRavolk& module, std::ostre
 }  // namespace
 
 int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<bool()>& cancelRequested) {
+                      const std::function<bool()>& cancelRequested, std::ostream* progress) {
   basRavolk module;
   const std::string startFolder = hostWorkingFolder();  // the arguments may change it
   auto& drives = platform::DriveMap::instance();
@@ -174,6 +175,21 @@ int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::o
   } else {
     BatchCallbacks callbacks;
     callbacks.cancelRequested = [&](std::size_t) { return cancelRequested && cancelRequested(); };
+    std::optional<ProgressLine> progressLine;
+    if (progress) {
+      progressLine.emplace(*progress);
+      // The line is blanked as soon as the call returns, before the folder's
+      // result reaches the log.
+      callbacks.library.runCall = [&](const std::function<int()>& call) {
+        const int code = call();
+        progressLine->clear();
+        return code;
+      };
+      callbacks.library.progress = [&](const std::string& member, uint64_t done, uint64_t toDo) {
+        progressLine->show(member, done, toDo);
+        return false;
+      };
+    }
     result = Batch_Run(folders, outputFolder, module, log, messages, callbacks);
   }
 

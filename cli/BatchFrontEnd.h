@@ -17,8 +17,11 @@ inline constexpr int kExitUsage = 64;
 
 // `out` receives the run log line by line; `err` the messages and notes.
 // `cancelRequested` is polled before each folder. With --one-folder, the one
-// folder's log lines only, and an exit status of BatchJobs.h.
+// folder's log lines only, and an exit status of BatchJobs.h. `progress`,
+// when given (a terminal), shows the folder's progress on one line rewritten
+// in place (one folder at a time only, not with --jobs).
 int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<bool()>& cancelRequested);
+                      const std::function<bool()>& cancelRequested,
+                      std::ostream* progress = nullptr);
 
 }  // namespace ravolk

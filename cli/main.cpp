@@ -1,4 +1,6 @@
 // ravolk-batch: the batch run without the window.
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
   }
   // A child of --jobs keeps the default: its parent takes the Ctrl-C.
   if (!parsed.oneFolder) catchInterrupt();
+  // The progress line only on a terminal: a file or a pipe gets the log alone.
+  std::ostream* progress = ::isatty(STDERR_FILENO) ? &std::cerr : nullptr;
   return ravolk::BatchFrontEnd_Run(parsed, std::cout, std::cerr,
-                                   [] { return interrupted != 0; });
+                                   [] { return interrupted != 0; }, progress);
 }

@@ -31,6 +31,8 @@ void ArchiverLibrary::Dll_CheckIn(const std::string& hostFolder) {
     unbind();
     return;
   }
+  // Ours alone; a library without it works as before, with no progress.
+  setProgress_ = reinterpret_cast<UnlhaSetProgressEntry>(library_.symbol(kUnlhaSetProgressSymbol));
   DllFound = kTrue;
   DllVersion = static_cast<int16_t>(UnlhaGetVersion());
   UnlhaSetBackGroundMode(1);
@@ -41,13 +43,25 @@ void ArchiverLibrary::unbind() {
   getRunning_ = nullptr;
   getVersion_ = nullptr;
   setBackGroundMode_ = nullptr;
+  setProgress_ = nullptr;
   library_.close();
 }
 
 int ArchiverLibrary::Unlha(void* hwnd, const std::string& cmdLine) {
   if (!unlha_) return -1;
   DllOutput.assign(kOutputSize, '\0');
-  return unlha_(hwnd, cmdLine.c_str(), DllOutput.data(), kOutputSize);
+  const bool reporting = setProgress_ && hooks_.progress;
+  if (reporting) setProgress_(&ArchiverLibrary::progressThunk, this);
+  const auto call = [&] { return unlha_(hwnd, cmdLine.c_str(), DllOutput.data(), kOutputSize); };
+  const int code = hooks_.runCall ? hooks_.runCall(call) : call();
+  if (reporting) setProgress_(nullptr, nullptr);
+  return code;
+}
+
+int ArchiverLibrary::progressThunk(void* context, const char* member, unsigned long long done,
+                                   unsigned long long toDo) {
+  auto* self = static_cast<ArchiverLibrary*>(context);
+  return self->hooks_.progress(member ? member : "", done, toDo) ? 1 : 0;
 }
 
 int ArchiverLibrary::UnlhaGetRunning() { return getRunning_ ? getRunning_() : 0; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/SharedLibrary.h"
@@ -10,6 +11,17 @@
 #include "unlha/entry/UnlhaEntries.h"
 
 namespace ravolk {
+
+// What a front end may add to the library's calls during a batch run.
+struct LibraryCallHooks {
+  // Runs one library call and returns its result; the window runs it on a
+  // worker thread and keeps drawing meanwhile. Empty: called directly.
+  std::function<int(const std::function<int()>& call)> runCall;
+  // Progress of the call, from the library's threads (one at a time): the
+  // member being read, bytes done and to do. True asks the library to stop
+  // the call now. Used only when the library has the progress entry.
+  std::function<bool(const std::string& member, uint64_t done, uint64_t toDo)> progress;
+};
 
 class ArchiverLibrary {
  public:
@@ -31,6 +43,10 @@ class ArchiverLibrary {
   unsigned short UnlhaGetVersion();
   int UnlhaSetBackGroundMode(int flag);
 
+  // The optional progress entry of ours was found beside the four.
+  bool hasProgressEntry() const { return setProgress_ != nullptr; }
+  void setCallHooks(LibraryCallHooks hooks) { hooks_ = std::move(hooks); }
+
   // The text the library left in DllOutput, up to its first NUL.
   std::string outputText() const;
 
@@ -44,7 +60,11 @@ class ArchiverLibrary {
   UnlhaGetRunningEntry getRunning_ = nullptr;
   UnlhaGetVersionEntry getVersion_ = nullptr;
   UnlhaSetBackGroundModeEntry setBackGroundMode_ = nullptr;
+  UnlhaSetProgressEntry setProgress_ = nullptr;  // optional
+  LibraryCallHooks hooks_;
   void unbind();
+  static int progressThunk(void* context, const char* member, unsigned long long done,
+                           unsigned long long toDo);
 };
 
 }  // namespace ravolk

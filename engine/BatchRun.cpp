@@ -14,6 +14,12 @@ BatchResult Batch_Run(const std::vector<std::string>& folders, const std::string
                       const BatchCallbacks& callbacks) {
   BatchResult result;
   log.clear();
+  // The hooks hold for this run only.
+  struct HooksForTheRun {
+    ArchiverLibrary& archiver;
+    ~HooksForTheRun() { archiver.setCallHooks({}); }
+  } hooks{module.Archiver};
+  module.Archiver.setCallHooks(callbacks.library);
   std::vector<bool> pending(folders.size(), true);
   auto freeSpaceChanged = [&] {
     if (callbacks.freeSpaceChanged) callbacks.freeSpaceChanged();

@@ -22,6 +22,9 @@ struct BatchCallbacks {
   // The output drive's free space may have changed (after each folder and
   // when the run stops early).
   std::function<void()> freeSpaceChanged;
+  // How each folder's library call runs, and its progress (see
+  // LibraryCallHooks); both optional.
+  LibraryCallHooks library;
 };
 
 enum class BatchStop { None, Cancelled, Stopped };  // Stopped: a folder gave -1

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth imagemagick openbox x11-utils
   clang libclang-rt-14-dev
   lhasa 7zip libarchive-tools jlha-utils default-jre-headless
-  gzip time bc
+  gzip time bc bsdextrautils
   scdoc desktop-file-utils appstream librsvg2-bin dpkg-dev file man-db
 )
 

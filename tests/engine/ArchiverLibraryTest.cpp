@@ -29,6 +29,31 @@ TEST(DllCheck, BindsThePresentLibrary) {
   EXPECT_EQ(fake.calls()[0].command, "l x.lzh");
 }
 
+// A library without our progress entry works as before: the call still
+// goes through the front end's runner, and no progress is reported.
+TEST(DllCheck, LibraryWithoutTheProgressEntryRunsThroughTheHooks) {
+  FakeLibrary fake;
+  ArchiverLibrary library;
+  library.Dll_Check();
+  ASSERT_EQ(library.DllFound, kTrue);
+  EXPECT_FALSE(library.hasProgressEntry());
+  int runs = 0, reports = 0;
+  LibraryCallHooks hooks;
+  hooks.runCall = [&](const std::function<int()>& call) {
+    ++runs;
+    return call();
+  };
+  hooks.progress = [&](const std::string&, uint64_t, uint64_t) {
+    ++reports;
+    return false;
+  };
+  library.setCallHooks(hooks);
+  EXPECT_EQ(library.Unlha(nullptr, "a x.lzh"), 0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(fake.calls().size(), 1u);
+}
+
 TEST(DllCheck, AbsentOrUnbindableLibraryLeavesDllFoundFalse) {
   TempDir empty;
   TempDir notLibrary;

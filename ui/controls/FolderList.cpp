@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
 #include <algorithm>
@@ -17,6 +18,12 @@ using platform::DriveMap;
 namespace {
 
 const QChar kBackslash = QLatin1Char('\\');
+// Long enough to take a burst of changes (a program making a tree) in one
+// re-read, short enough that a new folder shows at once.
+constexpr int kRelistDelayMs = 150;
+// When the system will not watch one more folder (its watches are used up).
+constexpr int kPollIntervalMs = 1000;
+const QString kIndentUnit = QStringLiteral("  ");  // one level of the tree
 
 bool hasDriveLetter(const QString& s) {
   return s.size() >= 2 && s.at(1) == QLatin1Char(':') && s.at(0).isLetter() &&
@@ -52,6 +59,13 @@ QString absoluteForm(const QString& folder) {
 }
 
 }  // namespace
+
+// The order of the sub-folders: as a user expects, names that differ only in
+// letter case in a fixed order.
+static bool listedBefore(const QString& a, const QString& b) {
+  const int order = compareFolderNames(a, b);
+  return order != 0 ? order < 0 : a < b;
+}
 
 // Runs of digits compare by value ("a2" before "a10"), other text without
 // letter case by the program's folding rule.
@@ -113,6 +127,15 @@ QString canonicalFolderPath(const QString& folder) {
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemDoubleClicked, this, [this] { openEntry(listIndex()); });
+  relist_.setSingleShot(true);
+  relist_.setInterval(kRelistDelayMs);
+  // A burst of changes is not allowed to postpone the re-read indefinitely.
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+    if (!relist_.isActive()) relist_.start();
+  });
+  connect(&relist_, &QTimer::timeout, this, &FolderList::refresh);
+  poll_.setInterval(kPollIntervalMs);
+  connect(&poll_, &QTimer::timeout, this, &FolderList::refresh);
 }
 
 bool FolderList::setPath(const QString& folder) {
@@ -136,17 +159,68 @@ bool FolderList::setPath(const QString& folder) {
   subFolders_.clear();
   for (const QString& name : names) subFolders_.push_back(join(path_, name));
   rebuild();
+  watchShownFolder();
   emit changed();
   return true;
 }
 
+// A folder that cannot be read (it vanished) shows no sub-folders.
 void FolderList::refresh() {
   if (path_.isEmpty()) return;
   bool readable = false;
   const std::vector<QString> names = readSubFolderNames(path_, &readable);
-  subFolders_.clear();
-  for (const QString& name : names) subFolders_.push_back(join(path_, name));
-  rebuild();
+  const bool differs = updateSubFolders(names);
+  watchShownFolder();
+  if (differs) emit subFoldersChanged();
+}
+
+// Removes the rows of vanished sub-folders and inserts the new ones in their
+// places, so that the rows the user sees, the highlight among them, stay put.
+bool FolderList::updateSubFolders(const std::vector<QString>& names) {
+  std::vector<QString> fresh;
+  fresh.reserve(names.size());
+  for (const QString& name : names) fresh.push_back(join(path_, name));
+  if (fresh == subFolders_) return false;
+
+  const auto nameOf = [](const QString& path) { return path.section(kBackslash, -1); };
+  int row = static_cast<int>(ancestors_.size()) + 1;  // the first sub-folder's row
+  size_t i = 0, j = 0;
+  while (i < subFolders_.size() || j < fresh.size()) {
+    const bool oldGone = j == fresh.size() ||
+                         (i < subFolders_.size() && listedBefore(nameOf(subFolders_[i]), nameOf(fresh[j])));
+    const bool freshNew = !oldGone && (i == subFolders_.size() || subFolders_[i] != fresh[j]);
+    if (oldGone) {
+      delete takeItem(row);
+      ++i;
+    } else if (freshNew) {
+      insertItem(row++, subFolderItem(fresh[j++]));
+    } else {
+      ++i;
+      ++j;
+      ++row;
+    }
+  }
+  subFolders_ = std::move(fresh);
+  // A highlighted row that vanished passes the highlight to its neighbour.
+  if (currentRow() < 0) setCurrentRow(static_cast<int>(ancestors_.size()));
+  else if (!currentItem()->isSelected()) currentItem()->setSelected(true);
+  return true;
+}
+
+// The folder shown, or while it is missing the nearest ancestor that
+// exists, so that its return is noticed too.
+void FolderList::watchShownFolder() {
+  QString target;
+  if (const auto host = DriveMap::instance().toHost(path_.toStdString())) {
+    target = QString::fromStdString(*host);
+    while (!QFileInfo(target).isDir() && target != QLatin1String("/")) target = QFileInfo(target).path();
+  }
+  const QStringList watched = watcher_.directories();
+  if (!watched.isEmpty() && watched == QStringList{target}) return;
+  if (!watched.isEmpty()) watcher_.removePaths(watched);
+  const bool watching = !target.isEmpty() && watcher_.addPath(target);
+  if (watching) poll_.stop();
+  else if (!poll_.isActive()) poll_.start();
 }
 
 QString FolderList::list(int index) const {
@@ -194,21 +268,22 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
 void FolderList::rebuild() {
   clear();
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  const QString indentUnit = QStringLiteral("  ");
   int depth = 0;
   for (const QString& ancestor : ancestors_) {
     const QString name = depth == 0 ? ancestor : ancestor.section(kBackslash, -1);
-    addItem(new QListWidgetItem(open, indentUnit.repeated(depth) + name));
+    addItem(new QListWidgetItem(open, kIndentUnit.repeated(depth) + name));
     ++depth;
   }
   const QString ownName = depth == 0 ? path_ : path_.section(kBackslash, -1);
-  addItem(new QListWidgetItem(open, indentUnit.repeated(depth) + ownName));
-  ++depth;
-  for (const QString& sub : subFolders_) {
-    addItem(new QListWidgetItem(closed, indentUnit.repeated(depth) + sub.section(kBackslash, -1)));
-  }
+  addItem(new QListWidgetItem(open, kIndentUnit.repeated(depth) + ownName));
+  for (const QString& sub : subFolders_) addItem(subFolderItem(sub));
   setCurrentRow(static_cast<int>(ancestors_.size()));
+}
+
+QListWidgetItem* FolderList::subFolderItem(const QString& subFolder) const {
+  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const QString indent = kIndentUnit.repeated(static_cast<int>(ancestors_.size()) + 1);
+  return new QListWidgetItem(closed, indent + subFolder.section(kBackslash, -1));
 }
 
 std::vector<QString> FolderList::readSubFolderNames(const QString& windowsPath, bool* ok) {
@@ -221,10 +296,7 @@ std::vector<QString> FolderList::readSubFolderNames(const QString& windowsPath, 
   QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
   // A backslash is a separator in the program's paths: such a name cannot be named.
   names.removeIf([](const QString& name) { return name.contains(kBackslash); });
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int order = compareFolderNames(a, b);
-    return order != 0 ? order < 0 : a < b;
-  });
+  std::sort(names.begin(), names.end(), listedBefore);
   return {names.begin(), names.end()};
 }
 

@@ -10,9 +10,17 @@
 // The folder changes only by setPath() (the program) or by opening an entry
 // (the user: double click, or the key handlers of the window); changed() is
 // emitted only when it really changes. Moving the highlight changes nothing.
+//
+// The list follows the disk: sub-folders that other programs make or remove
+// appear and disappear within a moment, the highlight and the scroll position
+// staying where they were (subFoldersChanged()). A folder shown that vanishes
+// keeps being shown, without sub-folders, until the user leaves it; when it
+// comes back, so do its sub-folders.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QListWidget>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -33,7 +41,7 @@ class FolderList : public QListWidget {
   // drive is unknown or not ready, or the folder is missing or unreadable.
   bool setPath(const QString& folder);
 
-  // Re-reads the folder's sub-folders from disk.
+  // Re-reads the folder's sub-folders from disk, as following the disk does.
   void refresh();
 
   int listCount() const { return static_cast<int>(subFolders_.size()); }
@@ -48,6 +56,8 @@ class FolderList : public QListWidget {
 
  signals:
   void changed();
+  // The sub-folders of the folder shown changed on disk; the folder did not.
+  void subFoldersChanged();
   // Enter (13) and Backspace (8); other keys keep the list's own behaviour.
   void keyPressed(int keyAscii);
 
@@ -56,11 +66,17 @@ class FolderList : public QListWidget {
 
  private:
   void rebuild();
+  QListWidgetItem* subFolderItem(const QString& subFolder) const;
+  bool updateSubFolders(const std::vector<QString>& names);
+  void watchShownFolder();
   static std::vector<QString> readSubFolderNames(const QString& windowsPath, bool* ok);
 
   QString path_;
   std::vector<QString> ancestors_;   // root first, the folder's parent last
   std::vector<QString> subFolders_;  // full paths, sorted
+  QFileSystemWatcher watcher_;       // the folder shown, or its nearest existing ancestor
+  QTimer relist_;                    // gathers a burst of changes into one re-read
+  QTimer poll_;                      // re-reads now and then when nothing can be watched
 };
 
 // The path in the form the folder list shows it: drive letter upper case,

@@ -101,11 +101,14 @@ UserFont FontDialog::choose(QWidget* parent, const UserFont& font) {
   FontDialog dialog(parent);
   dialog.preset(font);
   // The dialog shows what the preset resolves to (an alias shows the face it
-  // stands for); OK on that untouched choice keeps the preset as it was.
+  // stands for, a size out of range the nearest one): what the user left as
+  // shown keeps the preset's value, so only a real choice is a change.
   const UserFont shown = dialog.chosen();
   if (dialog.exec() != QDialog::Accepted) return font;
-  const UserFont chosen = dialog.chosen();
-  return chosen == shown ? font : chosen;
+  UserFont chosen = dialog.chosen();
+  if (chosen.name == shown.name) chosen.name = font.name;
+  if (chosen.size == shown.size) chosen.size = font.size;
+  return chosen;
 }
 
 void FontDialog::updateSample() {

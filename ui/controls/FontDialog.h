@@ -22,8 +22,8 @@ class FontDialog : public QDialog {
   void preset(const UserFont& font);
   UserFont chosen() const;
 
-  // Shows the dialog modally, preset with `font`. Cancelling, or OK without
-  // changing what the dialog showed, gives the preset back unchanged.
+  // Shows the dialog modally, preset with `font`. Cancelling gives the preset
+  // back; so does OK for every value the user left as the dialog showed it.
   static UserFont choose(QWidget* parent, const UserFont& font);
 
   static constexpr int kMinSize = 8;

@@ -16,7 +16,6 @@ struct UserFont {
   int size = 10;  // points
   bool bold = false;
   bool italic = false;
-  bool operator==(const UserFont&) const = default;
 };
 
 // True when the face is one of the installed families (letter case ignored,

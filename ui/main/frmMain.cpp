@@ -57,9 +57,11 @@ frmMain::frmMain(platform::SettingsStore& store, basRavolk& module, QWidget* par
   setFont(designFont());
   createControls();
   createMenus();
+  createProgressDisplay();
   arrangeTabOrder();
   placeAtDesign();
   connectHandlers();
+  acceptFolderDrops();
   runLog_.setListener(this);
   dialogs_ = std::make_unique<DialogSet>(this, *this, store_, module_);
 }
@@ -218,6 +220,7 @@ void frmMain::connectHandlers() {
   connect(dlbDriveOut, &DriveList::changed, this, &frmMain::dlbDriveOut_Change);
   connect(dlbDirIn, &FolderList::changed, this, &frmMain::dlbDirIn_Change);
   connect(dlbDirOut, &FolderList::changed, this, &frmMain::dlbDirOut_Change);
+  connect(dlbDirIn, &FolderList::subFoldersChanged, this, &frmMain::followSubFolders);
   connect(dlbDriveIn, &DriveList::keyPressed, this, &frmMain::dlbDriveIn_KeyPress);
   connect(dlbDriveOut, &DriveList::keyPressed, this, &frmMain::dlbDriveOut_KeyPress);
   connect(dlbDirIn, &FolderList::keyPressed, this, &frmMain::dlbDirIn_KeyPress);

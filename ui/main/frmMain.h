@@ -7,9 +7,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/RunLog.h"
 #include "engine/basRavolk.h"
@@ -23,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 
 namespace ravolk::ui {
@@ -122,6 +127,9 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   QListWidget* lstExec;
   QPushButton* btnOk;
   QPushButton* btnCancel;
+  // The progress of the folder being archived, under the log during a run.
+  QLabel* progressLabel;
+  QProgressBar* progressBar;
 
   // Menu items, on a menu bar that wraps onto further rows.
   MenuBarRows* menuRows;
@@ -155,13 +163,22 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   void placeAtDesign();
   void connectHandlers();
   void addSubFolders(bool selectedOnly);
+  void addFolders(const QStringList& folders);
+  void acceptFolderDrops();
+  void addDroppedFolders(const QStringList& hostFolders);
+  void showDroppedOutputFolder(const QStringList& hostFolders);
   void rebuildSubFolderList();
+  void followSubFolders();
   void followDrive(DriveList* drive, FolderList* folder);
   void showOutputPath();
   void paneToFolder(DriveList* drive, FolderList* folder, const std::string& target);
   bool JobList_Apply(const JobListContent& content);
   void JobList_SaveCurrent();
   void setRunState(bool running);
+  void createProgressDisplay();
+  int runOffWindowThread(const std::function<int()>& call);
+  bool progressReported(const std::string& member, uint64_t done, uint64_t toDo);
+  void showProgress(const QString& member, uint64_t done, uint64_t toDo);
   void Form_QueryUnload();
   void showHelpForFocus();
   int helpContextOf(QAction* action) const;
@@ -177,6 +194,12 @@ class frmMain : public QMainWindow, public MainWindowAccess, private RunLogListe
   WindowMessages messages_;
   std::unique_ptr<DialogSet> dialogs_;
   bool running_ = false;
+  bool libraryCallRunning_ = false;
+  std::atomic<bool> stopFolderNow_{false};  // read by the library's threads
+  std::mutex progressMutex_;
+  QString progressMember_;
+  uint64_t progressDone_ = 0;
+  uint64_t progressToDo_ = 0;
   bool closeRequested_ = false;  // the close box was used during a run
   bool unloaded_ = false;
 };

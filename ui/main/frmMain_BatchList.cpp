@@ -19,14 +19,25 @@ void frmMain::btnOneAdd_Click() { addSubFolders(true); }
 void frmMain::btnAllAdd_Click() { addSubFolders(false); }
 
 void frmMain::addSubFolders(bool selectedOnly) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   QString base = dlbDirIn->path();
   if (!base.endsWith(QLatin1Char('\\'))) base += QLatin1Char('\\');
+  QStringList folders;
   const int n = lstDirIn->count();
   for (int i = 0; i < n; ++i) {
     QListWidgetItem* item = lstDirIn->item(i);
-    if (selectedOnly && !item->isSelected()) continue;
-    const std::string folder = Path_Long((base + item->text()).toStdString());
+    if (!selectedOnly || item->isSelected()) folders << base + item->text();
+  }
+  addFolders(folders);
+  lstDirIn->clearSelection();
+  Button_Check();
+}
+
+// What every way of adding folders shares: the long form of each, the
+// limit, no duplicates.
+void frmMain::addFolders(const QStringList& folders) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (const QString& candidate : folders) {
+    const std::string folder = Path_Long(candidate.toStdString());
     if (folder.empty()) continue;  // gone meanwhile
     // The limit comes first: a full list stops even for a folder it holds.
     if (ltbDirListIn->count() >= kBatchListLimit) {
@@ -35,8 +46,6 @@ void frmMain::addSubFolders(bool selectedOnly) {
     }
     DirList_Add(QString::fromStdString(folder));
   }
-  lstDirIn->clearSelection();
-  Button_Check();
   QApplication::restoreOverrideCursor();
 }
 

@@ -59,6 +59,21 @@ void frmMain::rebuildSubFolderList() {
   lstDirIn->clearSelection();
 }
 
+// Sub-folders made or removed on disk: the list is rebuilt in the same turn
+// (so its scroll position stays), keeping the names the user had selected
+// and the current one.
+void frmMain::followSubFolders() {
+  QStringList selected;
+  for (const QListWidgetItem* item : lstDirIn->selectedItems()) selected << item->text();
+  const QString current = lstDirIn->currentItem() ? lstDirIn->currentItem()->text() : QString();
+  rebuildSubFolderList();
+  for (int i = 0; i < lstDirIn->count(); ++i) {
+    QListWidgetItem* item = lstDirIn->item(i);
+    if (item->text() == current) lstDirIn->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    if (selected.contains(item->text())) item->setSelected(true);
+  }
+}
+
 void frmMain::showOutputPath() {
   std::string p = Path_Long(dlbDirOut->path().toStdString());
   if (p.empty() || p.back() != '\\') p += '\\';

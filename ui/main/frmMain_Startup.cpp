@@ -85,7 +85,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // Taken as a cancel request: the folder being archived is finished, the
     // run stops before the next one, and the window then closes normally.
     closeRequested_ = true;
-    CancelFlag = -1;
+    if (CancelFlag != -1) btnCancel_Click();  // the first press, logged as such
     event->ignore();
     return;
   }

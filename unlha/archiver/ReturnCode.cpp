@@ -29,6 +29,7 @@ const char* returnCodeName(int code) {
     case kInternal: return "internal error";
     case kSkippedMembers: return "some members were not extracted";
     case kDuplicateName: return "two files share one stored name";
+    case kStoppedOnRequest: return "stopped on request";
     default: return "unknown error";
   }
 }
@@ -39,6 +40,7 @@ std::span<const int> failureCodes() {
       kHeaderBroken, kArchiveOpen, kNotArchive, kCannotRead,       kBadCommand,      kNoMemory,
       kAlreadyRunning, kNotSupported, kTempFile, kNameNotCp932,    kArchiveNotFound, kNoArchiveName,
       kNoFiles,   kBadSwitch,  kUnsafeName,     kInternal,         kSkippedMembers,  kDuplicateName,
+      kStoppedOnRequest,
   };
   return kCodes;
 }

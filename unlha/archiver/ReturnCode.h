@@ -37,6 +37,7 @@ enum ReturnCode : int {
   kInternal = 0x8042,          // an unexpected failure inside the library
   kSkippedMembers = 0x8043,    // extraction left out some members (the rest was extracted)
   kDuplicateName = 0x8044,     // two different files would be stored under one name
+  kStoppedOnRequest = 0x8045,  // the progress callback asked the run to stop
 };
 
 // A short English name for the code ("disk full"), for reports and the tool.

@@ -54,8 +54,12 @@ int createLockedTemp(const std::string& folder, std::string& path, int& lockFd) 
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    // A file system without locks (ENOLCK, say) keeps the file unlocked:
+    // no run can then take the lock a removal needs, so it stays safe.
+    while (lock >= 0 && ::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+    }
     struct stat st;
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0 || ::fstat(lock, &st) != 0) {
+    if (lock < 0 || ::fstat(lock, &st) != 0) {
       const int err = errno;
       if (lock >= 0) ::close(lock);
       ::close(fd);

@@ -19,6 +19,7 @@ bool isTemporaryArchiveName(std::string_view name);
 // Creates a locked temporary file in `folder` (empty: "."). Returns its
 // descriptor for writing, or -1 with errno set; `lockFd` receives a second
 // descriptor that holds the lock until it is closed, and `path` the name.
+// Where the file system has no locks the file is made all the same.
 int createLockedTemp(const std::string& folder, std::string& path, int& lockFd);
 
 // Removes the temporary files in `folder` that no live run holds: regular

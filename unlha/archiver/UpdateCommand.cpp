@@ -10,7 +10,9 @@
 #include "unlha/archiver/Commands.h"
 #include "unlha/archiver/FileCollector.h"
 #include "unlha/archiver/HostPath.h"
+#include "unlha/archiver/KeptMemberChecks.h"
 #include "unlha/archiver/OrderedPool.h"
+#include "unlha/archiver/Progress.h"
 #include "unlha/archiver/ReturnCode.h"
 #include "unlha/format/ArchiveWriter.h"
 
@@ -25,7 +27,6 @@ struct Item {
   const SourceEntry* source = nullptr;  // Add, Replace
   PreparedMember prepared;
   FormatError error;
-  bool checked = true;  // Keep: the old data was decoded and its CRC matched
 };
 
 Method methodFor(int level) {
@@ -141,9 +142,25 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
   // Members waiting to be written each keep up to this much in memory.
   writerOptions.spoolMemoryLimit = threads > 1 ? (1u << 20) : (4u << 20);
 
+  // The bytes to read are those of the files to be stored anew.
+  uint64_t bytesToDo = 0;
+  for (const auto& item : items) {
+    if (item->change != Change::Keep && item->source->kind == SourceKind::File)
+      bytesToDo += static_cast<uint64_t>(item->source->info.st_size);
+  }
+  const std::unique_ptr<Progress> progress = Progress::forRegisteredCallback(bytesToDo);
+  auto stopped = [&progress] { return progress && progress->stopRequested(); };
+
   ArchiveWriter writer(replacement.sink());
   FormatError writeError;
   int writeCode = kOk;
+  // The kept members are checked beside the copying and the compressing;
+  // the new archive is used only when all of them passed.
+  std::vector<const Member*> kept;
+  for (const auto& item : items) {
+    if (item->change == Change::Keep) kept.push_back(item->old);
+  }
+  KeptMemberChecks checks(*existing.reader, kept, threads);
 
   OrderedPoolJob job;
   job.count = items.size();
@@ -157,28 +174,29 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
   };
   job.prepare = [&](size_t i) {
     Item& item = *items[i];
-    if (item.change == Change::Keep) {
-      item.error = verifyKeptMember(*existing.reader, *item.old, &item.checked);
-      return !item.error;
-    }
+    if (stopped()) return false;
+    if (item.change == Change::Keep) return !checks.failed();
     NewMember info;
     item.error = describeHostFile(item.source->hostPath, item.source->storedPath, info);
     if (!item.error) {
-      item.error = item.source->kind == SourceKind::Directory
-                       ? prepareDirectory(info, writerOptions, item.prepared)
-                       : prepareHostFile(info, item.source->hostPath, writerOptions, item.prepared);
+      if (item.source->kind == SourceKind::Directory) {
+        item.error = prepareDirectory(info, writerOptions, item.prepared);
+      } else if (progress) {
+        const auto origin = observedFileOrigin(item.source->hostPath, item.source->storedPath, *progress);
+        item.error = prepareMember(info, *origin, writerOptions, item.prepared);
+      } else {
+        item.error = prepareHostFile(info, item.source->hostPath, writerOptions, item.prepared);
+      }
     }
     return !item.error;
   };
   job.consume = [&](size_t i) {
     Item& item = *items[i];
+    if (stopped()) return false;
     if (item.change == Change::Keep) {
       writeError = writer.copyFrom(*existing.reader, *item.old);
       if (writeError) writeCode = keptMemberCode(writeError, kCannotWrite);
-      if (!writeError && !item.checked) {
-        report.add("kept unchecked (method " + item.old->methodIdText + " cannot be decoded): " +
-                   item.old->path);
-      }
+      if (!writeError) reportIfUnchecked(*item.old, report);
     } else {
       writeError = writer.add(item.prepared);
       if (writeError) writeCode = returnCodeFor(writeError, kCannotWrite);
@@ -191,17 +209,19 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
     return !writeError;
   };
 
-  if (!runOrdered(job)) {
+  const bool written = runOrdered(job);
+  // Asked to stop: the temporary archive is dropped, the old one untouched.
+  if (stopped()) return failWith(report, kStoppedOnRequest, "stopped on request: " + archive + " left as it was");
+  FormatError damage;
+  if (checks.wait(damage)) {
+    // The old archive is damaged; it stays as it is.
+    return failWith(report, keptMemberCode(damage, kCannotRead), archive + ": " + damage.message);
+  }
+  if (!written) {
     if (writeCode != kOk) return failWith(report, writeCode, writeError.message);
     for (const auto& item : items) {
-      if (!item->error) continue;
-      if (item->change == Change::Keep) {
-        // The old archive is damaged; it stays as it is.
-        return failWith(report, keptMemberCode(item->error, kCannotRead),
-                        archive + ": " + item->error.message);
-      }
       // Reading a source file failed; a full spool folder is a full disk.
-      return failWith(report, returnCodeFor(item->error, kCannotRead), item->error.message);
+      if (item->error) return failWith(report, returnCodeFor(item->error, kCannotRead), item->error.message);
     }
     return failWith(report, kInternal, "the archive could not be written");
   }

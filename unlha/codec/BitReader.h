@@ -31,32 +31,38 @@ class BitReader {
     return v;
   }
 
-  // The reader's state for a decoding loop that keeps it in registers: it
-  // takes bits straight from the buffer while at least 8 bytes are there
-  // (so it never reaches the stream's end, where the padding rules apply)
-  // and hands the state back with setFast.
+  // The reader's state in local variables, for a hot loop whose byte
+  // stores would otherwise make the compiler keep it in memory. While at
+  // least 8 bytes of the stream are buffered, a refill is one load that
+  // leaves 56 or more bits, all of them the stream's own (no padding, no
+  // overrun), so peeks and skips need no checks.
   struct Fast {
-    const uint8_t* next;  // the next byte to load
-    const uint8_t* end;   // the end of the bytes fetched so far
-    uint64_t bits;        // MSB-aligned
-    int count;            // valid bits in `bits`
+    const uint8_t* next;
+    const uint8_t* end;
+    uint64_t bits;
+    int count;
+
+    bool canRefill() const { return end - next >= 8; }
+    void refill() {
+      uint64_t v;
+      std::memcpy(&v, next, 8);
+      bits |= __builtin_bswap64(v) >> count;
+      next += (63 - count) >> 3;
+      count |= 56;  // count + 8 * the bytes taken, which is 56..63
+    }
+    uint32_t peek(int n) const { return static_cast<uint32_t>(bits >> (64 - n)); }  // 1..32
+    void skip(int n) {
+      bits <<= n;
+      count -= n;
+    }
   };
-  Fast fast() const { return {buf_.data() + pos_, buf_.data() + end_, bits_, count_}; }
-  void setFast(const Fast& f) {
+  Fast beginFast() const { return Fast{buf_.data() + pos_, buf_.data() + end_, bits_, count_}; }
+  void endFast(const Fast& f) {
     const size_t taken = static_cast<size_t>(f.next - (buf_.data() + pos_));
     pos_ += taken;
     bytesTaken_ += taken;
     bits_ = f.bits;
     count_ = f.count;
-  }
-  // Tops `f` up to at least 56 bits; `f` must hold 8 bytes ahead.
-  static void refillFast(Fast& f) {
-    uint64_t v;
-    std::memcpy(&v, f.next, 8);
-    f.bits |= __builtin_bswap64(v) >> f.count;
-    const int bytes = (63 - f.count) >> 3;
-    f.next += bytes;
-    f.count += bytes * 8;
   }
 
   // True when more bits were consumed than the stream holds.
@@ -79,14 +85,9 @@ class BitReader {
 
   void refill() {
     if (end_ - pos_ >= 8) {
-      uint64_t v;
-      std::memcpy(&v, buf_.data() + pos_, 8);
-      v = __builtin_bswap64(v);
-      bits_ |= v >> count_;
-      const int bytes = (63 - count_) >> 3;
-      pos_ += bytes;
-      count_ += bytes * 8;
-      bytesTaken_ += bytes;
+      Fast f = beginFast();
+      f.refill();
+      endFast(f);
       return;
     }
     while (count_ <= 56) {

@@ -49,11 +49,37 @@ bool DecodeTable::build(const uint8_t* lengths, int n) {
       }
     }
   }
+  buildPairs();
   return true;
 }
 
 void DecodeTable::buildSingle(int symbol) {
   std::fill(table_.begin(), table_.end(), Entry{static_cast<uint16_t>(symbol), 0});
+  buildPairs();
+}
+
+void DecodeTable::buildPairs() {
+  if (pairs_.empty()) return;
+  const uint32_t mask = (1u << bits_) - 1;
+  for (uint32_t i = 0; i <= mask; ++i) {
+    const Entry first = table_[i];
+    if (first.length == kLong || first.length == kInvalid) {
+      pairs_[i] = Pair{0, kLong, 0};
+      continue;
+    }
+    if (first.symbol >= 256) {
+      pairs_[i] = Pair{first.symbol, first.length, 0};
+      continue;
+    }
+    pairs_[i] = Pair{first.symbol, first.length, 1};
+    // The bits after the first code start the second one; it counts only
+    // when all of its bits are among them.
+    const Entry second = table_[(i << first.length) & mask];
+    if (second.length == kLong || second.length == kInvalid || second.symbol >= 256) continue;
+    if (first.length + second.length > bits_) continue;
+    pairs_[i] = Pair{static_cast<uint16_t>(first.symbol | second.symbol << 8),
+                     static_cast<uint8_t>(first.length + second.length), 2};
+  }
 }
 
 DecodeTable::Entry DecodeTable::decodeLong(uint32_t next16) const {

@@ -1,5 +1,7 @@
 // Table-driven Huffman decoding for the decoder. Codes up to `tableBits`
 // long resolve with one look-up; longer ones walk the canonical ranges.
+// A table built with pairs also resolves two short literal codes with one
+// look-up, which is most of the C codes of text.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +20,18 @@ class DecodeTable {
     uint8_t length;
   };
 
-  explicit DecodeTable(int tableBits) : bits_(tableBits), table_(size_t{1} << tableBits) {}
+  // One look-up of the pair table: one or two literals (the first in
+  // `symbol`'s low byte, the second in its high byte), or a match symbol
+  // (literals 0), in `length` bits. A length of kLong: the code is long or
+  // undefined, and decode() says which.
+  struct Pair {
+    uint16_t symbol;
+    uint8_t length;
+    uint8_t literals;
+  };
+
+  DecodeTable(int tableBits, bool pairs = false)
+      : bits_(tableBits), table_(size_t{1} << tableBits), pairs_(pairs ? size_t{1} << tableBits : 0) {}
 
   // Builds the table from code lengths (0 = unused, at most 16). Rejects
   // lengths that over-fill the code space, and lengths of two or more symbols
@@ -28,6 +41,8 @@ class DecodeTable {
   // The one-symbol form: every use decodes `symbol` and consumes no bits.
   void buildSingle(int symbol);
 
+  int bits() const { return bits_; }
+
   // Decodes from the next 16 bits of the stream (MSB first). length is
   // kInvalid when no code matches.
   Entry decode(uint32_t next16) const {
@@ -35,12 +50,20 @@ class DecodeTable {
     if (e.length != kLong) return e;
     return decodeLong(next16);
   }
+  // The pair look-up for the next bits() bits (tables built with pairs).
+  Pair pair(uint32_t nextBits) const { return pairs_[nextBits]; }
+  // The tables themselves, for a hot loop to hold in locals: entries()
+  // answers the next bits() bits, kLong sending it on to decode().
+  const Pair* pairs() const { return pairs_.data(); }
+  const Entry* entries() const { return table_.data(); }
 
  private:
   Entry decodeLong(uint32_t next16) const;
+  void buildPairs();
 
   int bits_;
   std::vector<Entry> table_;
+  std::vector<Pair> pairs_;
   uint16_t first_[17] = {};   // first canonical code of each length
   uint16_t count_[17] = {};   // codes of each length
   uint16_t offset_[17] = {};  // index in sorted_ of each length's first symbol

@@ -2,10 +2,11 @@
 // dictionary size plus an output chunk, and checks everything it reads: the
 // tables, every position and length against the data so far, and the stream's
 // size against packedSize.
-#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "unlha/codec/BackgroundCrc.h"
 #include "unlha/codec/BitReader.h"
 #include "unlha/codec/HuffmanDecode.h"
 #include "unlha/codec/LhCodec.h"
@@ -15,7 +16,6 @@ namespace ravolk::unlha {
 namespace {
 
 using namespace lh;
-using lh::BitReader;
 
 class Decoder {
  public:
@@ -27,7 +27,10 @@ class Decoder {
         originalSize_(originalSize),
         out_(out),
         strict_(strict),
-        window_(dictSize_ + kOutChunk + kMaxMatch + 8) {}
+        window_(dictSize_ + kOutChunk + kMaxMatch + 16) {
+    // A helper thread costs more than it saves on short data.
+    if (originalSize >= kBackgroundCrcFrom) crcBehind_ = std::make_unique<BackgroundCrc>(window_.size());
+  }
 
   DecodeResult run() {
     DecodeResult r;
@@ -42,7 +45,7 @@ class Decoder {
         error_ = "data follows the end of the compressed stream";
     }
     if (error_.empty()) flush();
-    r.crc = crc_;
+    r.crc = crcBehind_ ? crcBehind_->crc() : crc_;
     r.blocks = blocks_;
     if (blocks_ > 0) r.lastBlockBits = (bits_.consumed() + 7) / 8 * 8 - blockStart_;
     r.ok = error_.empty();
@@ -52,22 +55,11 @@ class Decoder {
 
  private:
   static constexpr size_t kOutChunk = 128 * 1024;
+  static constexpr uint64_t kBackgroundCrcFrom = 4u << 20;
 
   bool fail(const char* what) {
     if (error_.empty()) error_ = what;
     return false;
-  }
-
-  // Copies a match to dst from offset + 1 bytes back. 8-byte steps never
-  // read unwritten bytes; the window has spare room for the last step's
-  // overshoot.
-  static void copyMatch(uint8_t* dst, uint32_t offset, uint32_t len) {
-    const uint8_t* src = dst - offset - 1;
-    if (offset + 1 >= 8) {
-      for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
-    } else {
-      for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
-    }
   }
 
   bool readLength(uint8_t& len) {
@@ -144,117 +136,151 @@ class Decoder {
     if (!readCTable()) return false;
     if (!readSmallTable(pTable_, method_.np, method_.pbit, false)) return false;
 
-    uint8_t* const w = window_.data();
-    const uint64_t dict = dictSize_;
     while (blockLeft_ > 0 && total_ < originalSize_) {
-      if (pos_ >= dictSize_ + kOutChunk && !slide()) return false;
       if (!decodeFast()) return false;
+      if (pos_ >= dictSize_ + kOutChunk && !slide()) return false;
       if (blockLeft_ == 0 || total_ >= originalSize_) break;
-      if (pos_ >= dictSize_ + kOutChunk) continue;  // slide before the next code
-      --blockLeft_;
-      const DecodeTable::Entry c = cTable_.decode(bits_.peek(16));
-      if (c.length == DecodeTable::kInvalid) return fail("an undefined code");
-      bits_.skip(c.length);
-      if (c.symbol < 256) {
-        w[pos_++] = static_cast<uint8_t>(c.symbol);
-        ++total_;
-      } else {
-        const uint32_t len = c.symbol - 256 + kMinMatch;
-        const DecodeTable::Entry p = pTable_.decode(bits_.peek(16));
-        if (p.length == DecodeTable::kInvalid) return fail("an undefined position code");
-        bits_.skip(p.length);
-        uint32_t offset = p.symbol;
-        if (offset >= 2) offset = (1u << (offset - 1)) | bits_.read(offset - 1);
-        if (offset >= dict) return fail("a position lies outside the dictionary");
-        if (offset >= total_) return fail("a position refers to bytes before the start of the data");
-        if (len > originalSize_ - total_) return fail("a match runs past the end of the data");
-        copyMatch(w + pos_, offset, len);
-        pos_ += len;
-        total_ += len;
-      }
-      if (bits_.overrun()) return fail("the compressed data is truncated");
+      if (!decodeOne()) return false;
     }
     return true;
   }
 
-  // The codes of the block while nothing needs a check of the stream's end:
-  // the state stays in registers, every lookup comes with enough bits for a
-  // whole match, and the window and the data have room for the longest one.
-  // Stops where the careful loop above must take over; false on an error in
-  // the data, with the same checks in the same order as there.
+  // Decodes codes while nothing near them needs a check of its own: 8 bytes
+  // of the stream are buffered, two codes are left in the block and two
+  // bytes in the data, and the window has room for a whole match. Each step
+  // starts with one refill, enough for the longest literal pair or match
+  // (16 + 16 + 15 bits). The state lives in locals meanwhile. Returns false
+  // on an error.
   bool decodeFast() {
-    BitReader::Fast f = bits_.fast();
+    // Locals throughout: the window's byte stores could alias any member.
     uint8_t* const w = window_.data();
-    const size_t start = pos_;
+    const size_t slideAt = dictSize_ + kOutChunk;
+    const uint64_t dict = dictSize_, size = originalSize_;
+    const int cBits = cTable_.bits(), pShift = 16 - pTable_.bits();
+    const DecodeTable::Pair* const pairs = cTable_.pairs();
+    const DecodeTable::Entry* const positions = pTable_.entries();
+    lh::BitReader::Fast in = bits_.beginFast();
     size_t pos = pos_;
+    // The data so far is pos + before: both grow together here. One bound
+    // on pos keeps room in the window and two bytes before the data's end.
+    const uint64_t before = total_ - pos_;
+    const uint64_t toEnd = size - before;  // > pos, as total_ < size
+    const size_t posLimit = toEnd - 1 < slideAt ? static_cast<size_t>(toEnd - 1) : slideAt;
     uint32_t left = blockLeft_;
-    const size_t dict = dictSize_;
-    // Output room: up to the next slide, and a match short of the data's end.
-    const uint64_t dataRoom = originalSize_ - total_ > kMaxMatch ? originalSize_ - total_ - kMaxMatch : 0;
-    const size_t slideRoom = dictSize_ + kOutChunk - pos;
-    const size_t end = pos + static_cast<size_t>(std::min<uint64_t>(dataRoom, slideRoom));
     const char* error = nullptr;
-    while (left > 0 && pos < end && f.end - f.next >= 16) {
-      if (f.count < 48) BitReader::refillFast(f);
-      const DecodeTable::Entry c = cTable_.decode(static_cast<uint32_t>(f.bits >> 48));
-      if (c.length == DecodeTable::kInvalid) {
-        error = "an undefined code";
-        break;
-      }
-      f.bits <<= c.length;
-      f.count -= c.length;
-      --left;
-      if (c.symbol < 256) {
-        w[pos++] = static_cast<uint8_t>(c.symbol);
-        // Literals come in runs: the next one needs no refill (40 bits are left).
-        if (left == 0 || pos >= end) continue;
-        const DecodeTable::Entry next = cTable_.decode(static_cast<uint32_t>(f.bits >> 48));
-        if (next.symbol < 256 && next.length != DecodeTable::kInvalid) {
-          f.bits <<= next.length;
-          f.count -= next.length;
-          --left;
-          w[pos++] = static_cast<uint8_t>(next.symbol);
-        }
+    while (left >= 2 && pos < posLimit && in.canRefill()) {
+      in.refill();
+      const DecodeTable::Pair c = pairs[in.peek(cBits)];
+      if (c.literals) {
+        // Both bytes are stored either way: the second one of a lone
+        // literal is overwritten by the next output.
+        in.skip(c.length);
+        w[pos] = static_cast<uint8_t>(c.symbol);
+        w[pos + 1] = static_cast<uint8_t>(c.symbol >> 8);
+        pos += c.literals;
+        left -= c.literals;
         continue;
       }
-      // At least 40 bits are left: the position code and its extra bits.
-      const uint32_t len = c.symbol - 256 + kMinMatch;
-      const DecodeTable::Entry p = pTable_.decode(static_cast<uint32_t>(f.bits >> 48));
+      uint32_t symbol = c.symbol;
+      if (c.length == DecodeTable::kLong) {
+        const DecodeTable::Entry e = cTable_.decode(in.peek(16));
+        if (e.length == DecodeTable::kInvalid) {
+          error = "an undefined code";
+          break;
+        }
+        in.skip(e.length);
+        symbol = e.symbol;
+        if (symbol < 256) {
+          w[pos++] = static_cast<uint8_t>(symbol);
+          --left;
+          continue;
+        }
+      } else {
+        in.skip(c.length);
+      }
+      --left;
+      const uint32_t len = symbol - 256 + kMinMatch;
+      DecodeTable::Entry p = positions[in.peek(16) >> pShift];
+      if (p.length == DecodeTable::kLong) p = pTable_.decode(in.peek(16));
       if (p.length == DecodeTable::kInvalid) {
         error = "an undefined position code";
         break;
       }
-      f.bits <<= p.length;
-      f.count -= p.length;
+      in.skip(p.length);
       uint32_t offset = p.symbol;
       if (offset >= 2) {
-        const int extra = static_cast<int>(offset) - 1;
-        offset = (1u << extra) | static_cast<uint32_t>(f.bits >> (64 - extra));
-        f.bits <<= extra;
-        f.count -= extra;
+        offset = (1u << (offset - 1)) | in.peek(offset - 1);
+        in.skip(p.symbol - 1);
       }
-      if (offset >= dict) {
-        error = "a position lies outside the dictionary";
+      if (offset >= dict || offset >= pos + before || len > toEnd - pos) {
+        error = matchError(len, offset, pos + before);
         break;
       }
-      // Short of one dictionary, nothing has slid out yet: pos counts the data.
-      if (offset >= pos) {
-        error = "a position refers to bytes before the start of the data";
-        break;
-      }
-      copyMatch(w + pos, offset, len);
+      copyMatch(w + pos, len, offset + 1);
       pos += len;
     }
-    bits_.setFast(f);
-    total_ += pos - start;
+    bits_.endFast(in);
     pos_ = pos;
+    total_ = pos + before;
     blockLeft_ = left;
     return error ? fail(error) : true;
   }
 
+  // Decodes one code with every check, refilling from the source as needed
+  // (the window has room for it).
+  bool decodeOne() {
+    --blockLeft_;
+    const DecodeTable::Entry c = cTable_.decode(bits_.peek(16));
+    if (c.length == DecodeTable::kInvalid) return fail("an undefined code");
+    bits_.skip(c.length);
+    if (c.symbol < 256) {
+      window_[pos_++] = static_cast<uint8_t>(c.symbol);
+      ++total_;
+    } else {
+      const uint32_t len = c.symbol - 256 + kMinMatch;
+      const DecodeTable::Entry p = pTable_.decode(bits_.peek(16));
+      if (p.length == DecodeTable::kInvalid) return fail("an undefined position code");
+      bits_.skip(p.length);
+      uint32_t offset = p.symbol;
+      if (offset >= 2) offset = (1u << (offset - 1)) | bits_.read(offset - 1);
+      if (const char* error = matchError(len, offset, total_)) return fail(error);
+      copyMatch(window_.data() + pos_, len, offset + 1);
+      pos_ += len;
+      total_ += len;
+    }
+    if (bits_.overrun()) return fail("the compressed data is truncated");
+    return true;
+  }
+
+  // What is wrong with a match of `len` bytes from `offset` + 1 bytes back
+  // after `total` bytes of data, or nullptr.
+  const char* matchError(uint32_t len, uint32_t offset, uint64_t total) const {
+    if (offset >= dictSize_) return "a position lies outside the dictionary";
+    if (offset >= total) return "a position refers to bytes before the start of the data";
+    if (len > originalSize_ - total) return "a match runs past the end of the data";
+    return nullptr;
+  }
+
+  // Copies `len` bytes from `distance` bytes back to `dst`. Steps as wide as
+  // the distance allows never read unwritten bytes; the window has spare
+  // room for the last step's overshoot.
+  static void copyMatch(uint8_t* dst, uint32_t len, uint32_t distance) {
+    const uint8_t* src = dst - distance;
+    if (distance >= 16) {
+      for (uint32_t k = 0; k < len; k += 16) std::memcpy(dst + k, src + k, 16);
+    } else if (distance >= 8) {
+      for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
+    } else if (distance == 1) {
+      std::memset(dst, *src, len);
+    } else {
+      for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
+    }
+  }
+
   bool flush() {
     if (pos_ > flushed_) {
-      crc_ = crc16(crc_, window_.data() + flushed_, pos_ - flushed_);
+      if (crcBehind_) crcBehind_->add(window_.data() + flushed_, pos_ - flushed_);
+      else crc_ = crc16(crc_, window_.data() + flushed_, pos_ - flushed_);
       if (!out_.write(window_.data() + flushed_, pos_ - flushed_))
         return fail("the decoded data could not be written");
       flushed_ = pos_;
@@ -283,8 +309,9 @@ class Decoder {
   uint32_t blocks_ = 0;
   uint64_t blockStart_ = 0;  // bit position of the last block's start
   uint16_t crc_ = 0;
+  std::unique_ptr<BackgroundCrc> crcBehind_;  // for long data only
   std::string error_;
-  DecodeTable ptTable_{8}, cTable_{12}, pTable_{8};
+  DecodeTable ptTable_{8}, cTable_{12, true}, pTable_{8};
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "unlha/archiver/Archiver.h"
+#include "unlha/archiver/Progress.h"
 #include "unlha/archiver/Report.h"
 #include "unlha/archiver/ReturnCode.h"
 
@@ -39,8 +40,15 @@ UNLHA_EXPORT int UnlhaSetBackGroundMode(int flag) {
   return 1;
 }
 
+UNLHA_EXPORT int UnlhaSetProgress(UnlhaProgressCallback callback, void* context) {
+  ravolk::unlha::setProgressFunction(callback, context);
+  return 1;
+}
+
 // Both sides of the boundary agree on every signature.
 static_assert(std::is_same_v<decltype(&Unlha), UnlhaEntry>);
 static_assert(std::is_same_v<decltype(&UnlhaGetRunning), UnlhaGetRunningEntry>);
 static_assert(std::is_same_v<decltype(&UnlhaGetVersion), UnlhaGetVersionEntry>);
 static_assert(std::is_same_v<decltype(&UnlhaSetBackGroundMode), UnlhaSetBackGroundModeEntry>);
+static_assert(std::is_same_v<decltype(&UnlhaSetProgress), UnlhaSetProgressEntry>);
+static_assert(std::is_same_v<UnlhaProgressCallback, ravolk::unlha::ProgressFunction>);

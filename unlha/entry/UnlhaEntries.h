@@ -16,6 +16,16 @@ typedef int (*UnlhaGetRunningEntry)(void);
 typedef unsigned short (*UnlhaGetVersionEntry)(void);
 typedef int (*UnlhaSetBackGroundModeEntry)(int flag);
 
+// Optional entry of ours, beside the four: a callback for the calls of Unlha
+// that follow (null: none). While an add or update reads its files, the
+// library calls it with the member being read (UTF-8), the bytes read so far
+// and the bytes to read, at most about ten times a second and never from two
+// threads at once. A non-zero answer asks the library to stop: the call then
+// returns kStoppedOnRequest and the old archive is left as it was. Returns 1.
+typedef int (*UnlhaProgressCallback)(void* context, const char* memberName,
+                                     unsigned long long bytesDone, unsigned long long bytesToDo);
+typedef int (*UnlhaSetProgressEntry)(UnlhaProgressCallback callback, void* context);
+
 }
 
 namespace ravolk {
@@ -25,5 +35,6 @@ inline constexpr const char* kUnlhaSymbol = "Unlha";
 inline constexpr const char* kUnlhaGetRunningSymbol = "UnlhaGetRunning";
 inline constexpr const char* kUnlhaGetVersionSymbol = "UnlhaGetVersion";
 inline constexpr const char* kUnlhaSetBackGroundModeSymbol = "UnlhaSetBackGroundMode";
+inline constexpr const char* kUnlhaSetProgressSymbol = "UnlhaSetProgress";
 
 }  // namespace ravolk

@@ -86,12 +86,13 @@ class RangeSource : public ByteSource {
   uint64_t left_;
 };
 
-// Computes the CRC of what passes through and notes a refusal downstream.
+// Computes the CRC of what passes through (unless the decoder gives it)
+// and notes a refusal downstream.
 class CrcSink : public ByteSink {
  public:
   explicit CrcSink(ByteSink& out) : out_(out) {}
   bool write(const uint8_t* data, size_t size) override {
-    crc = crc16(crc, data, size);
+    if (computeCrc) crc = crc16(crc, data, size);
     count += size;
     if (!out_.write(data, size)) {
       refused = true;
@@ -99,6 +100,7 @@ class CrcSink : public ByteSink {
     }
     return true;
   }
+  bool computeCrc = true;
   uint16_t crc = 0;
   uint64_t count = 0;
   bool refused = false;
@@ -231,9 +233,11 @@ ExtractResult ArchiveReader::extract(const Member& member, ByteSink& out) {
       return result;
     }
     RangeSource source(*input_, member.dataOffset(), member.packedSize);
+    sink.computeCrc = false;  // every decoder gives the CRC of what it wrote
     DecodeResult decoded =
         oldMethod ? decodeOldMethod(*oldMethod, source, member.packedSize, member.originalSize, sink)
                   : lhDecode(method, source, member.packedSize, member.originalSize, sink);
+    sink.crc = decoded.crc;
     result.bytesWritten = sink.count;
     if (source.failed) result.error = ioError();
     else if (sink.refused) result.error = sinkError(member, out);

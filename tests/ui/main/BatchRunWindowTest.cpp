@@ -150,6 +150,8 @@ void BatchRunWindowTest::closeDuringRunFinishesTheFolderAndSaves() {
   QVERIFY(!closedDuringRun);  // refused while the folder was being written ...
   QVERIFY(!w.isVisible());    // ... and done once the run had stopped
   QCOMPARE(w.lstExec->item(w.lstExec->count() - 1)->text(), QStringLiteral("中断しました"));
+  // Taken as the first press of the cancel button, and said so at once.
+  QVERIFY(texts(w.lstExec).contains(QStringLiteral("中断を受け付けました。このフォルダの後で中断します")));
   QCOMPARE(texts(w.lstExec).count(folderLine), 1);
   if (real) {
     QVERIFY(std::filesystem::exists(s.drives.hostPath("D:\\Arc\\F1.LZH")));

@@ -238,18 +238,34 @@ void WindowManagerTest::untouchedFontIsNoChange() {
     w.mnuOption_Click();
   }
 
-  QString shownFace;
-  ModalAnswerer answers;
-  answers.then([&shownFace](QWidget* dialog) {
-    QVERIFY(qobject_cast<FontDialog*>(dialog));
-    shownFace = qobject_cast<FontDialog*>(dialog)->chosen().name;
-    qobject_cast<QDialog*>(dialog)->accept();  // OK, nothing touched
-  });
-  w.mnuFont_Click();
-  QVERIFY(!shownFace.isEmpty());
-  QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().join(QLatin1Char('\n'))));
+  {
+    QString shownFace;
+    ModalAnswerer answers;
+    answers.then([&shownFace](QWidget* dialog) {
+      QVERIFY(qobject_cast<FontDialog*>(dialog));
+      shownFace = qobject_cast<FontDialog*>(dialog)->chosen().name;
+      qobject_cast<QDialog*>(dialog)->accept();  // OK, nothing touched
+    });
+    w.mnuFont_Click();
+    QVERIFY(!shownFace.isEmpty());
+    QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().join(QLatin1Char('\n'))));
+  }
   QCOMPARE(settings.Font_Name, std::string("ＭＳ 明朝"));
   QVERIFY(w.dialogs().isLoaded(DialogId::Option));
+
+  // Only italic chosen: a change, and the face keeps its stored name.
+  ModalAnswerer italicOnly;
+  italicOnly.then([](QWidget* dialog) {
+    dialog->findChild<QCheckBox*>(QStringLiteral("italic"))->setChecked(true);
+    qobject_cast<QDialog*>(dialog)->accept();
+  });
+  italicOnly.thenButton(QMessageBox::Ok);
+  w.mnuFont_Click();
+  QCOMPARE(italicOnly.texts(), QStringList{QStringLiteral("メインフォームのフォントは次回より変更します。")});
+  QCOMPARE(settings.Font_Italic, kTrue);
+  QCOMPARE(settings.Font_Name, std::string("ＭＳ 明朝"));
+  QCOMPARE(settings.Font_Size, int16_t(10));
+  QVERIFY(!w.dialogs().isLoaded(DialogId::Option));
 }
 
 QTEST_MAIN(WindowManagerTest)

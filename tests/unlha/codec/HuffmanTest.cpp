@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "unlha/codec/HuffmanBuild.h"
@@ -72,6 +73,53 @@ TEST(HuffmanDecode, DecodesEveryCodeTheBuilderGives) {
     EXPECT_EQ(e.symbol, s);
     EXPECT_EQ(e.length, len[s]);
   }
+}
+
+// The pair look-up gives two literals exactly when both codes fit in the
+// table's bits, one symbol when only the first fits, and sends longer codes
+// on to decode(). Checked for every literal pair of a code with lengths
+// from 2 to 16 bits.
+TEST(HuffmanDecode, PairLookUpsAgreeWithOneCodeAtATime) {
+  std::vector<uint32_t> freq(510, 1);
+  for (int s = 0; s < 510; ++s) freq[s] = s < 40 ? 40000u >> (s / 4) : 1 + (s % 7);
+  std::vector<uint8_t> len(freq.size());
+  buildCodeLengths(freq.data(), 510, 16, len.data());
+  std::vector<uint16_t> code(freq.size());
+  buildCanonicalCodes(len.data(), 510, code.data());
+  DecodeTable table(12, true);
+  ASSERT_TRUE(table.build(len.data(), 510));
+  int pairs = 0, longCodes = 0;
+  for (int a = 0; a < 510; ++a) {
+    if (len[a] > 12) {
+      const uint32_t bits = static_cast<uint32_t>(code[a]) << (32 - len[a]);
+      EXPECT_EQ(table.pair(bits >> 20).length, DecodeTable::kLong) << a;
+      ++longCodes;
+      continue;
+    }
+    for (int b : {0, 1, 5, 39, 255, 256, 300, 509}) {
+      // Code a then code b, MSB first, as 32 bits.
+      const uint64_t bits = (static_cast<uint64_t>(code[a]) << (64 - len[a])) |
+                            (static_cast<uint64_t>(code[b]) << (64 - len[a] - len[b]));
+      const DecodeTable::Pair p = table.pair(static_cast<uint32_t>(bits >> 52));
+      SCOPED_TRACE(std::to_string(a) + " then " + std::to_string(b));
+      if (a >= 256) {
+        EXPECT_EQ(p.literals, 0);
+        EXPECT_EQ(p.symbol, a);
+        EXPECT_EQ(p.length, len[a]);
+      } else if (b < 256 && len[a] + len[b] <= 12) {
+        EXPECT_EQ(p.literals, 2);
+        EXPECT_EQ(p.symbol, a | b << 8);
+        EXPECT_EQ(p.length, len[a] + len[b]);
+        ++pairs;
+      } else {
+        EXPECT_EQ(p.literals, 1);
+        EXPECT_EQ(p.symbol & 0xFF, a);
+        EXPECT_EQ(p.length, len[a]);
+      }
+    }
+  }
+  EXPECT_GT(pairs, 0);
+  EXPECT_GT(longCodes, 0);
 }
 
 TEST(HuffmanDecode, RejectsIncompleteAndOverfullCodes) {

@@ -147,6 +147,23 @@ TEST(RoundTripShape, ManyBlocksOfMixedDataEndWithALargeEnoughBlock) {
   }
 }
 
+// Long data has its CRC taken on a helper thread; it must be the same as
+// one taken in one go, and the same whether the stream comes whole or in
+// small pieces (which takes the careful path for every code).
+TEST(RoundTripShape, LongDataKeepsItsCrcAndBytesOnBothDecodingPaths) {
+  Bytes data = sampleText(3u << 20);
+  const Bytes rnd = randomBytes(2u << 20, 9);
+  data.insert(data.end(), rnd.begin(), rnd.end());
+  const uint16_t crc = crc16(0, data.data(), data.size());
+  const Encoded e = encode(7, data);
+  for (size_t piece : {SIZE_MAX, size_t{5}}) {
+    const Decoded d = decode(7, e.stream, data.size(), true, piece);
+    ASSERT_TRUE(d.result.ok) << d.result.error;
+    EXPECT_EQ(d.result.crc, crc) << piece;
+    EXPECT_TRUE(d.data == data) << piece;
+  }
+}
+
 // A long run is all 256-byte matches one byte back: codes of zero bits, so
 // a last block of them alone would be 52 bits.
 TEST(RoundTripShape, ALongRunDoesNotEndInATinyBlock) {

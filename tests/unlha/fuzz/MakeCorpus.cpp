@@ -36,6 +36,8 @@ std::string ours(Method method, bool withFolder) {
     add(NewMember{"表", true, 1614834368, kDosDirectory, uint16_t(040755)}, "");
     add(NewMember{"表/ソ.txt", false, 1614834368, kDosArchive | kDosReadOnly, std::nullopt}, "123456789");
     add(NewMember{"empty", false, 0, kDosArchive, std::nullopt}, "");
+    // A name CP932 cannot hold: the UTF-16 name headers 0x44 and 0x45.
+    add(NewMember{"Größe/Café😀.txt", false, 1614834368, kDosArchive, std::nullopt}, "café");
   }
   writer.finish();
   return sink.bytes;

@@ -2,11 +2,15 @@
 # Builds the reader's fuzz target with clang (the main build uses g++) and
 # runs it for a while over a copy of the seed corpus, plus seeds in the old
 # methods and odd headers that the interop driver writes when it is given.
-#   run-fuzzer.sh <source root> <build folder> <seconds> [clang++] [lzh-driver]
+#   run-fuzzer.sh <source root> <build folder> <seconds> [clang++ [include folders [lzh-driver]]]
+# The include folders are separated by ':' (by default the source root).
 set -euo pipefail
 src=$1
 seconds=$3
 clangxx=${4:-clang++}
+includes=()
+IFS=: read -r -a folders <<< "${5:-$src}"
+for folder in "${folders[@]}"; do includes+=(-I"$folder"); done
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 fuzzer="$out/lzh_reader_fuzzer"
@@ -21,7 +25,7 @@ if [[ -x "$fuzzer" ]]; then
   done
 fi
 if (( rebuild )); then
-  "$clangxx" -std=c++20 -O1 -g -pthread -I"$src" \
+  "$clangxx" -std=c++20 -O1 -g -pthread "${includes[@]}" \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
     "${sources[@]}" -o "$fuzzer.new"
@@ -30,8 +34,8 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/lzh-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$src"/tests/unlha/fuzz/corpus/* "$work"/
-if [[ $# -ge 5 ]]; then
-  driver=$5
+if [[ $# -ge 6 ]]; then
+  driver=$6
   "$driver" fixture-old "$work/in"
   for method in lh1 lzs lz5; do
     "$driver" old $method 0 "$work/in/ring.bin" "$work/old-$method.lzh"
