@@ -105,7 +105,9 @@ TEST_F(ProgressEntry, ReportsTheMemberAndTheBytesAtMostTenTimesASecond) {
     EXPECT_LE(call.done, call.toDo);
     EXPECT_TRUE(names.count(call.member)) << call.member;
     last = call.done;
-    if (i > 0) EXPECT_GE(call.at - recorder.calls[i - 1].at, std::chrono::milliseconds(99));
+    if (i > 0) {
+      EXPECT_GE(call.at - recorder.calls[i - 1].at, std::chrono::milliseconds(99));
+    }
   }
 
   // Unregistered: the next run reports nothing.
