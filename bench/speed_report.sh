@@ -228,7 +228,7 @@ small_files() {
     cp "$f" "$d/$(printf '%05d' "$n")-$(basename "$f")"
     n=$((n + 1))
     [ "$n" -lt "$count" ] || break
-  done < <(cat "$work/text.list" "$work/bin.list")
+  done < <(cat "$work/text.list" "$work/bin.list"; find /usr/share /usr/lib -type f -size -64k 2> /dev/null | sort)
   echo $(((n + per - 1) / per))
 }
 

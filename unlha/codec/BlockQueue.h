@@ -16,7 +16,7 @@ class BlockQueue {
   // when the first kProbeBytes of the data do not shrink.
   BlockQueue(const LhMethod& method, BitWriter& out, bool giveUpIfNotShrinking = false);
 
-  static constexpr uint64_t kProbeBytes = 64 * 1024;
+  static constexpr uint64_t kProbeBytes = 32 * 1024;
 
   void add(Token t) {
     tokens_.push_back(t);
