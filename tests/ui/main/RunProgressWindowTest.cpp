@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
-#include <random>
 
 #include "engine/basRavolk.h"
+#include "tests/support/SampleText.h"
 #include "tests/ui/controls/ModalAnswer.h"
 #include "tests/ui/main/MainWindowSession.h"
 
@@ -20,16 +20,6 @@ namespace {
 
 const QString kCancelTaken = QStringLiteral("中断を受け付けました。このフォルダの後で中断します");
 const QString kStopFolder = QStringLiteral("このフォルダの圧縮を中止します");
-
-// Words drawn at random: compressible, but slow enough to watch.
-std::string wordsText(size_t size, unsigned seed) {
-  static const char* words[] = {"archive ", "folder ", "圧縮 ", "member ", "Photos ", "1997 ", "\r\n"};
-  std::mt19937 rng(seed);
-  std::string text;
-  while (text.size() < size) text += words[rng() % 7];
-  text.resize(size);
-  return text;
-}
 
 // C:\Src\Big holds `files` files of 4 MB; C:\Src\Small one small file.
 void makeFolders(Session& s, int files) {

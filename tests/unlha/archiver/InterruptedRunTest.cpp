@@ -112,7 +112,7 @@ TEST_F(InterruptedRun, AKilledRunsTemporaryFileGoesWithTheNextRunAndNothingElseD
   ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
   std::vector<std::string> kept = {".unlha.HELD01", ".unlha.abc", ".unlha.abcdefg", "unlha.abcdef",
                                     ".unlha.DIR123", ".unlha.LINK12"};
-  for (const std::string& name : {".unlha.abc", ".unlha.abcdefg", "unlha.abcdef"}) {
+  for (const char* name : {".unlha.abc", ".unlha.abcdefg", "unlha.abcdef"}) {
     writeHostFile(work + "/" + name, "not ours");
   }
   ::mkdir((work + "/.unlha.DIR123").c_str(), 0755);

@@ -94,26 +94,31 @@ TEST(StreamRules, AFailingSinkIsReportedAsAFailureNotALimit) {
 namespace ravolk::unlha::test {
 namespace {
 
+// Encodes `data` through a finder that reads `readSize` bytes at a time and
+// moves its positions down every `rebaseEvery` bytes: the stream must be the
+// one a plain encode gives, and decode back to `data`.
+void expectSameStreamThroughFinder(int level, const Bytes& data, size_t readSize, uint64_t rebaseEvery) {
+  const LhMethod m = lhMethod(level);
+  const lh::ParserTuning tuning = lh::parserTuning(m);
+  VectorSource in(data, readSize);
+  const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+  lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, rebaseEvery);
+  VectorSink out;
+  const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(out.bytes == encode(level, data).stream) << level;
+  const Decoded d = decode(level, out.bytes, data.size());
+  ASSERT_TRUE(d.result.ok) << d.result.error;
+  EXPECT_TRUE(d.data == data) << level;
+}
+
 // Past 3 GiB the match finder moves its positions down; here it does so
 // every few hundred KiB, and the stream must not change.
 TEST(StreamRules, MovingPositionsDownLeavesTheStreamUnchanged) {
   Bytes data = sampleText(900000);
   const Bytes bin = sampleBinary(600000);
   data.insert(data.end(), bin.begin(), bin.end());
-  for (int level : {5, 7}) {
-    const LhMethod m = lhMethod(level);
-    const lh::ParserTuning tuning = lh::parserTuning(m);
-    VectorSource in(data, 5000);
-    const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
-    lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, 300000);
-    VectorSink out;
-    const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
-    ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(out.bytes == encode(level, data).stream) << level;
-    const Decoded d = decode(level, out.bytes, data.size());
-    ASSERT_TRUE(d.result.ok) << d.result.error;
-    EXPECT_TRUE(d.data == data);
-  }
+  for (int level : {5, 7}) expectSameStreamThroughFinder(level, data, 5000, 300000);
 }
 
 // A finder keeps its tables from one stream to the next (and moves its
@@ -152,20 +157,7 @@ TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
 // neither may change what they find.
 TEST(StreamRules, RunsFoundAcrossReadsAndMovesGiveTheSameStream) {
   const Bytes data = runsOfOneByte();
-  for (int level : {5, 6, 7}) {
-    const LhMethod m = lhMethod(level);
-    const lh::ParserTuning tuning = lh::parserTuning(m);
-    VectorSource in(data, 3);
-    const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
-    lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, 150000);
-    VectorSink out;
-    const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
-    ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(out.bytes == encode(level, data).stream) << level;
-    const Decoded d = decode(level, out.bytes, data.size());
-    ASSERT_TRUE(d.result.ok) << d.result.error;
-    EXPECT_TRUE(d.data == data) << level;
-  }
+  for (int level : {5, 6, 7}) expectSameStreamThroughFinder(level, data, 3, 150000);
 }
 
 }  // namespace

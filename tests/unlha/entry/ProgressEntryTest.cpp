@@ -4,13 +4,13 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/SampleText.h"
 #include "tests/support/TempDir.h"
 #include "unlha/entry/UnlhaEntries.h"
 
@@ -32,16 +32,6 @@ int record(void* context, const char* member, unsigned long long done, unsigned 
   auto* recorder = static_cast<Recorder*>(context);
   recorder->calls.push_back({member, done, toDo, std::chrono::steady_clock::now()});
   return static_cast<int>(recorder->calls.size()) - 1 == recorder->stopAfter ? 1 : 0;
-}
-
-// Words drawn at random: compressible, but not so much that it goes fast.
-std::string wordsText(size_t size, unsigned seed) {
-  static const char* words[] = {"archive ", "folder ", "圧縮 ", "member ", "Photos ", "1997 ", "\r\n"};
-  std::mt19937 rng(seed);
-  std::string text;
-  while (text.size() < size) text += words[rng() % 7];
-  text.resize(size);
-  return text;
 }
 
 std::vector<std::string> namesIn(const std::string& folder) {
@@ -68,7 +58,7 @@ class ProgressEntry : public ::testing::Test {
     ravolk::test::makeHostFolders(source.file("src"));
     for (int i = 0; i < 6; ++i) {
       const std::string name = "part" + std::to_string(i) + ".txt";
-      ravolk::test::writeHostFile(source.file("src/" + name), wordsText(3 << 20, i));
+      ravolk::test::writeHostFile(source.file("src/" + name), ravolk::test::wordsText(3 << 20, i));
       names.insert("part" + std::to_string(i) + ".txt");
       bytes += 3 << 20;
     }
@@ -105,7 +95,9 @@ TEST_F(ProgressEntry, ReportsTheMemberAndTheBytesAtMostTenTimesASecond) {
     EXPECT_LE(call.done, call.toDo);
     EXPECT_TRUE(names.count(call.member)) << call.member;
     last = call.done;
-    if (i > 0) EXPECT_GE(call.at - recorder.calls[i - 1].at, std::chrono::milliseconds(99));
+    if (i > 0) {
+      EXPECT_GE(call.at - recorder.calls[i - 1].at, std::chrono::milliseconds(99));
+    }
   }
 
   // Unregistered: the next run reports nothing.

@@ -196,10 +196,18 @@ TEST(WriterTest, NamesCp932CannotHoldGetReplacedNamesAndUtf16Headers) {
     auto hasExt = [&](int type, const std::string& payload) {
       return header.find(std::string(1, char(type)) + payload) != std::string::npos;
     };
-    if (!c.cp932Name.empty()) EXPECT_TRUE(hasExt(0x01, c.cp932Name)) << c.path << "\n" << hex(header);
-    if (!c.cp932Dir.empty()) EXPECT_TRUE(hasExt(0x02, c.cp932Dir)) << c.path << "\n" << hex(header);
-    if (!c.utf16Name.empty()) EXPECT_TRUE(hasExt(0x44, c.utf16Name)) << c.path << "\n" << hex(header);
-    if (!c.utf16Dir.empty()) EXPECT_TRUE(hasExt(0x45, c.utf16Dir)) << c.path << "\n" << hex(header);
+    if (!c.cp932Name.empty()) {
+      EXPECT_TRUE(hasExt(0x01, c.cp932Name)) << c.path << "\n" << hex(header);
+    }
+    if (!c.cp932Dir.empty()) {
+      EXPECT_TRUE(hasExt(0x02, c.cp932Dir)) << c.path << "\n" << hex(header);
+    }
+    if (!c.utf16Name.empty()) {
+      EXPECT_TRUE(hasExt(0x44, c.utf16Name)) << c.path << "\n" << hex(header);
+    }
+    if (!c.utf16Dir.empty()) {
+      EXPECT_TRUE(hasExt(0x45, c.utf16Dir)) << c.path << "\n" << hex(header);
+    }
   }
 }
 
