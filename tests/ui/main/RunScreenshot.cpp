@@ -9,9 +9,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTimer>
-#include <random>
 
 #include "engine/basRavolk.h"
+#include "tests/support/SampleText.h"
 #include "tests/ui/main/MainWindowSession.h"
 #include "ui/controls/Twips.h"
 
@@ -27,12 +27,9 @@ int main(int argc, char** argv) {
   const QString after = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   ::setenv("UNLHA_THREADS", "1", 1);  // slow enough to be caught at work
   test::Session s(true);
-  std::mt19937 rng(1997);
-  const char* words[] = {"archive ", "folder ", "圧縮 ", "photos ", "1997 ", "\r\n"};
   for (int i = 0; i < 8; ++i) {
-    std::string text;
-    while (text.size() < (8u << 20)) text += words[rng() % 6];
-    s.drives.writeFile("C:\\Src\\Photos 97\\roll" + std::to_string(10 + i) + ".txt", text);
+    s.drives.writeFile("C:\\Src\\Photos 97\\roll" + std::to_string(10 + i) + ".txt",
+                       test::wordsText(8u << 20, 1997 + i));
   }
   s.drives.writeFile("C:\\Src\\Letters\\to-ann.txt", "Dear Ann");
   s.drives.writeFile("C:\\Src\\資料\\会議メモ.txt", "memo");
