@@ -51,8 +51,19 @@ std::optional<std::string> convertWith(Converter& converter, std::string_view in
   return out;
 }
 
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Between UTF-8 and CP932 only. ASCII is spelt alike in both, so most names
+// need no converter (opening one takes a lock the C library shares between
+// threads).
 std::optional<std::string> convert(const char* to, const char* from, std::string_view in,
                                    std::size_t* failedAt) {
+  if (isAscii(in)) return std::string(in);
   Converter converter(to, from);
   return convertWith(converter, in, failedAt);
 }

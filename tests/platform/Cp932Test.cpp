@@ -23,6 +23,7 @@ TEST(Cp932, RoundTripsJapaneseText) {
       {"全て終了しました", "\x91\x53\x82\xC4\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD"},
       {"①ⅰ髙", "\x87\x40\xFA\x40\xFB\xFC"},  // NEC and IBM extensions
       {"C:\\DATA\\~x", "C:\\DATA\\~x"},
+      {"tab\there\x7F", "tab\there\x7F"},  // control characters as they are
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utf8ToCp932(c.utf8), c.cp932) << c.utf8;

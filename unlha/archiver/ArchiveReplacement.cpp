@@ -118,7 +118,7 @@ ArchiveReplacement::~ArchiveReplacement() {
   releaseLock(besideLock_);
 }
 
-int ArchiveReplacement::begin(const std::string& archiveHost, const std::string& workDir,
+int ArchiveReplacement::check(const std::string& archiveHost, const std::string& workDir,
                               std::unique_ptr<ArchiveReplacement>& out, std::string* error) {
   std::unique_ptr<ArchiveReplacement> r(new ArchiveReplacement());
   r->archive_ = followLinks(archiveHost);
@@ -149,14 +149,21 @@ int ArchiveReplacement::begin(const std::string& archiveHost, const std::string&
     r->finalMode_ = st.st_mode & 07777;
   }
 
-  const std::string folder = workDir.empty() ? targetDir : workDir;
   if (!workDir.empty() && (::stat(workDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     *error = "work folder not found: " + workDir;
     return kTempFile;
   }
+  r->tempFolder_ = workDir.empty() ? targetDir : workDir;
+  out = std::move(r);
+  return kOk;
+}
+
+int ArchiveReplacement::createTemp(std::string* error) {
+  const std::string targetDir = parentOf(archive_);
+  const std::string& folder = tempFolder_;
   removeLeftoverTemps(folder);
   if (folder != targetDir) removeLeftoverTemps(targetDir);
-  const int fd = makeTemp(folder, r->tempPath_, r->tempLock_);
+  const int fd = makeTemp(folder, tempPath_, tempLock_);
   if (fd < 0) {
     const int err = errno;
     *error = "cannot create a temporary archive in " + (folder.empty() ? "." : folder) + ": " +
@@ -164,7 +171,15 @@ int ArchiveReplacement::begin(const std::string& archiveHost, const std::string&
     const int code = returnCodeForWriteErrno(err);
     return code == kCannotWrite ? kTempFile : code;
   }
-  r->sink_ = std::make_unique<FileSink>(fd, r->tempPath_);
+  sink_ = std::make_unique<FileSink>(fd, tempPath_);
+  return kOk;
+}
+
+int ArchiveReplacement::begin(const std::string& archiveHost, const std::string& workDir,
+                              std::unique_ptr<ArchiveReplacement>& out, std::string* error) {
+  std::unique_ptr<ArchiveReplacement> r;
+  if (int code = check(archiveHost, workDir, r, error)) return code;
+  if (int code = r->createTemp(error)) return code;
   out = std::move(r);
   return kOk;
 }

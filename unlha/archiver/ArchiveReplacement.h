@@ -30,11 +30,20 @@ class ArchiveReplacement {
   ArchiveReplacement(const ArchiveReplacement&) = delete;
   ArchiveReplacement& operator=(const ArchiveReplacement&) = delete;
 
-  // Creates the temporary file. `workDir` empty: beside the (real) archive.
-  // Returns 0 or a ReturnCode, with *error saying what failed.
+  // Checks that the archive can be replaced (its folder exists and takes
+  // writes, it is not marked read-only, the work folder exists) and creates
+  // nothing yet. `workDir` empty: the temporary file goes beside the (real)
+  // archive. Returns 0 or a ReturnCode, with *error saying what failed.
+  static int check(const std::string& archiveHost, const std::string& workDir,
+                   std::unique_ptr<ArchiveReplacement>& out, std::string* error);
+  // Creates the temporary file, once, after check(): a caller may do it
+  // while its members are being compressed. 0 or a ReturnCode.
+  int createTemp(std::string* error);
+  // check() and createTemp() in one.
   static int begin(const std::string& archiveHost, const std::string& workDir,
                    std::unique_ptr<ArchiveReplacement>& out, std::string* error);
 
+  // The temporary file's sink (after createTemp).
   ByteSink& sink() { return *sink_; }
   const std::string& tempPath() const { return tempPath_; }
 
@@ -46,6 +55,7 @@ class ArchiveReplacement {
   int copyBesideTarget(std::string& besidePath, std::string* error);
 
   std::string archive_;
+  std::string tempFolder_;  // where the temporary file goes
   std::string tempPath_;
   std::unique_ptr<FileSink> sink_;
   int tempLock_ = -1, besideLock_ = -1;  // flocks held on the two temporary files

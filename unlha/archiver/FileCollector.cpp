@@ -1,12 +1,13 @@
 #include "unlha/archiver/FileCollector.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "platform/Utf8.h"
 #include "unlha/archiver/HostPath.h"
@@ -62,23 +63,29 @@ class Walker {
       return true;
     }
     std::vector<std::string> names;
-    if (!listFolder(folder, names)) return false;
+    int dirFd = -1;
+    if (!listFolder(folder, names, dirFd)) return false;
     bool ok = true;
     for (const std::string& name : names) {
-      if (!visit(folder, prefix, pattern, name)) {
+      if (!visit(folder, dirFd, prefix, pattern, name)) {
         ok = false;
         break;
       }
     }
+    if (dirFd >= 0) ::close(dirFd);
     onPath_.erase(id);
     return ok;
   }
 
-  bool listFolder(const std::string& folder, std::vector<std::string>& names) {
+  // The names in `folder`, sorted, and a descriptor of the folder to look
+  // them up in, so that each name is not found again along the whole path
+  // (-1 when a deep walk has no descriptor to spare: then by path).
+  bool listFolder(const std::string& folder, std::vector<std::string>& names, int& dirFd) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) {
       return fail(kCannotRead, "cannot read folder " + displayOf(folder) + ": " + std::strerror(errno));
     }
+    dirFd = ::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0);
     errno = 0;
     while (const dirent* ent = ::readdir(dir)) {
       const std::string name = ent->d_name;
@@ -87,6 +94,7 @@ class Walker {
     const int readError = errno;
     ::closedir(dir);
     if (readError != 0) {
+      if (dirFd >= 0) ::close(dirFd);
       return fail(kCannotRead, "cannot read folder " + displayOf(folder) + ": " + std::strerror(readError));
     }
     // The archive's member order must not depend on the directory's order.
@@ -94,15 +102,17 @@ class Walker {
     return true;
   }
 
-  bool visit(const std::string& folder, const std::string& prefix, const std::string& pattern,
-             const std::string& name) {
+  bool visit(const std::string& folder, int dirFd, const std::string& prefix,
+             const std::string& pattern, const std::string& name) {
     const std::string host = joinPath(folder, name);
     const std::string stored = prefix.empty() ? name : prefix + "/" + name;
     if (name[0] == '.' && !options_.includeHidden) return true;
     if (excluded(name, stored)) return true;
 
     SourceEntry entry;
-    if (::lstat(host.c_str(), &entry.info) != 0) {
+    const int found = dirFd >= 0 ? ::fstatat(dirFd, name.c_str(), &entry.info, AT_SYMLINK_NOFOLLOW)
+                                 : ::lstat(host.c_str(), &entry.info);
+    if (found != 0) {
       if (errno == ENOENT) return true;  // vanished while walking
       return fail(kCannotRead, "cannot read " + host + ": " + std::strerror(errno));
     }
@@ -177,7 +187,7 @@ class Walker {
   CollectResult& result_;
   std::set<std::pair<dev_t, ino_t>> onPath_;
   using FileId = std::pair<dev_t, ino_t>;
-  std::map<std::string, FileId> storedIds_;  // stored path -> the file stored under it
+  std::unordered_map<std::string, FileId> storedIds_;  // stored path -> the file stored under it
 };
 
 // Stored-path prefix for the folder part of a relative file pattern:

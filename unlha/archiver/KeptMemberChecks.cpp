@@ -27,6 +27,10 @@ KeptMemberChecks::KeptMemberChecks(ArchiveReader& reader, std::vector<const Memb
   // Taken in order: the first failure ends the run, so the member named is
   // the first damaged one whatever the timing.
   job.consume = [this](size_t i) { return !errors_[i]; };
+  if (job.count == 0) {
+    allPassed_ = true;  // nothing kept (a new archive): no thread to start
+    return;
+  }
   try {
     runner_ = std::thread([this, job] { allPassed_ = runOrdered(job); });
   } catch (const std::system_error&) {

@@ -26,6 +26,7 @@ namespace {
 
 bool runInline(const OrderedPoolJob& job) {
   ThreadEncoderTables tables;  // kept from one member to the next
+  if (job.beforeConsume && !job.beforeConsume()) return false;
   for (size_t i = 0; i < job.count; ++i) {
     if (!job.prepare(i) || !job.consume(i)) return false;
   }
@@ -152,7 +153,7 @@ bool runOrdered(const OrderedPoolJob& job) {
 
   // Every member that is ready is taken at once: one wake-up and one lock
   // for a run of small members, not one each.
-  bool ok = true;
+  bool ok = !job.beforeConsume || job.beforeConsume();
   size_t next = 0;
   while (ok && next < job.count) {
     size_t end;

@@ -30,6 +30,10 @@ struct OrderedPoolJob {
   // Consumes item i on the calling thread, strictly in order 0, 1, 2, ...;
   // returns false to stop the run.
   std::function<bool(size_t)> consume;
+  // When set, runs once on the calling thread before the first consume,
+  // while the workers already prepare items (the consumer's own set-up, such
+  // as creating the file it writes); returns false to stop the run.
+  std::function<bool()> beforeConsume;
 };
 
 // False when an item failed (its prepare or consume returned false); items

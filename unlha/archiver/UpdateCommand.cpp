@@ -2,8 +2,10 @@
 // found, in a temporary file, and put it in place only once it is complete.
 #include <sys/stat.h>
 
-#include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "unlha/archiver/ArchiveAccess.h"
 #include "unlha/archiver/ArchiveReplacement.h"
@@ -93,8 +95,11 @@ int planUpdate(const CommandOptions& options, Report& report, UpdatePlan& plan) 
   if (plan.found.code != kOk) return failWith(report, plan.found.code, plan.found.error);
 
   // Old members in their order (kept or replaced), then new files.
-  std::map<std::string, const SourceEntry*> bySource;
-  for (const SourceEntry& e : plan.found.entries) bySource[e.storedPath] = &e;
+  std::unordered_map<std::string_view, const SourceEntry*> bySource;
+  const bool hasOldMembers = !plan.existing.members.empty();
+  if (hasOldMembers) {
+    for (const SourceEntry& e : plan.found.entries) bySource[e.storedPath] = &e;
+  }
   for (const Member& m : plan.existing.members) {
     auto item = std::make_unique<Item>();
     item->old = &m;
@@ -112,8 +117,9 @@ int planUpdate(const CommandOptions& options, Report& report, UpdatePlan& plan) 
     if (item->change == Change::Keep) ++plan.kept;
     plan.items.push_back(std::move(item));
   }
+  plan.items.reserve(plan.items.size() + (hasOldMembers ? bySource.size() : plan.found.entries.size()));
   for (const SourceEntry& e : plan.found.entries) {
-    if (!bySource.count(e.storedPath)) continue;
+    if (hasOldMembers && !bySource.count(e.storedPath)) continue;
     auto item = std::make_unique<Item>();
     item->change = Change::Add;
     item->source = &e;
@@ -151,7 +157,11 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
   const std::unique_ptr<Progress> progress = Progress::forRegisteredCallback(bytesToDo);
   auto stopped = [&progress] { return progress && progress->stopRequested(); };
 
-  ArchiveWriter writer(replacement.sink());
+  // The temporary file is made while the first members are compressed (on
+  // a busy file system, making a file is not cheap); the writer follows.
+  std::optional<ArchiveWriter> writer;
+  std::string tempError;
+  int tempCode = kOk;
   FormatError writeError;
   int writeCode = kOk;
   // The kept members are checked beside the copying and the compressing;
@@ -176,29 +186,35 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
     Item& item = *items[i];
     if (stopped()) return false;
     if (item.change == Change::Keep) return !checks.failed();
+    // The walk's stat describes the file: no second look-up per member.
+    const SourceEntry& source = *item.source;
     NewMember info;
-    item.error = describeHostFile(item.source->hostPath, item.source->storedPath, info);
-    if (!item.error) {
-      if (item.source->kind == SourceKind::Directory) {
-        item.error = prepareDirectory(info, writerOptions, item.prepared);
-      } else if (progress) {
-        const auto origin = observedFileOrigin(item.source->hostPath, item.source->storedPath, *progress);
-        item.error = prepareMember(info, *origin, writerOptions, item.prepared);
-      } else {
-        item.error = prepareHostFile(info, item.source->hostPath, writerOptions, item.prepared);
-      }
+    describeFileStat(source.info, source.hostPath, source.storedPath, info);
+    if (source.kind == SourceKind::Directory) {
+      item.error = prepareDirectory(info, writerOptions, item.prepared);
+    } else if (progress) {
+      const auto origin = observedFileOrigin(source.hostPath, source.storedPath, *progress);
+      item.error = prepareMember(info, *origin, writerOptions, item.prepared);
+    } else {
+      item.error = prepareHostFile(info, source.hostPath, writerOptions, item.prepared,
+                                   static_cast<uint64_t>(source.info.st_size));
     }
     return !item.error;
+  };
+  job.beforeConsume = [&] {
+    tempCode = replacement.createTemp(&tempError);
+    if (tempCode == kOk) writer.emplace(replacement.sink());
+    return tempCode == kOk;
   };
   job.consume = [&](size_t i) {
     Item& item = *items[i];
     if (stopped()) return false;
     if (item.change == Change::Keep) {
-      writeError = writer.copyFrom(*existing.reader, *item.old);
+      writeError = writer->copyFrom(*existing.reader, *item.old);
       if (writeError) writeCode = keptMemberCode(writeError, kCannotWrite);
       if (!writeError) reportIfUnchecked(*item.old, report);
     } else {
-      writeError = writer.add(item.prepared);
+      writeError = writer->add(item.prepared);
       if (writeError) writeCode = returnCodeFor(writeError, kCannotWrite);
       item.prepared = PreparedMember();
       if (!writeError) {
@@ -210,6 +226,7 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
   };
 
   const bool written = runOrdered(job);
+  if (tempCode != kOk) return failWith(report, tempCode, tempError);
   // Asked to stop: the temporary archive is dropped, the old one untouched.
   if (stopped()) return failWith(report, kStoppedOnRequest, "stopped on request: " + archive + " left as it was");
   FormatError damage;
@@ -225,7 +242,7 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
     }
     return failWith(report, kInternal, "the archive could not be written");
   }
-  if (FormatError e = writer.finish()) return failWith(report, returnCodeFor(e, kCannotWrite), e.message);
+  if (FormatError e = writer->finish()) return failWith(report, returnCodeFor(e, kCannotWrite), e.message);
   return kOk;
 }
 
@@ -249,7 +266,7 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
   }
   std::unique_ptr<ArchiveReplacement> replacement;
   std::string error;
-  if (int code = ArchiveReplacement::begin(plan.archive, plan.workDir, replacement, &error)) {
+  if (int code = ArchiveReplacement::check(plan.archive, plan.workDir, replacement, &error)) {
     return failWith(report, code, error);
   }
   if (int code = prepareNewArchive(plan, *replacement, report)) return code;

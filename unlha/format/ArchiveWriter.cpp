@@ -73,9 +73,9 @@ int methodLevel(Method m) { return m == Method::Lh6 ? 6 : m == Method::Lh7 ? 7 :
 
 class HostFileOrigin : public DataOrigin {
  public:
-  explicit HostFileOrigin(std::string path) : path_(std::move(path)) {
+  HostFileOrigin(std::string path, std::optional<uint64_t> size) : path_(std::move(path)), size_(size) {
     struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) size_ = uint64_t(st.st_size);
+    if (!size_ && ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) size_ = uint64_t(st.st_size);
   }
   std::unique_ptr<CheckedSource> open(FormatError* error) override {
     return FileSource::open(path_, error);
@@ -224,6 +224,12 @@ FormatError describeHostFile(const std::string& hostPath, const std::string& sto
     int err = errno;
     return makeError(ErrorKind::Io, "cannot read " + hostPath + ": " + std::strerror(err));
   }
+  describeFileStat(st, hostPath, storedPath, info);
+  return {};
+}
+
+void describeFileStat(const struct stat& st, const std::string& hostPath, const std::string& storedPath,
+                      NewMember& info) {
   info = NewMember{};
   info.path = storedPath;
   info.isDirectory = S_ISDIR(st.st_mode);
@@ -234,7 +240,6 @@ FormatError describeHostFile(const std::string& hostPath, const std::string& sto
   size_t slash = hostPath.find_last_of('/');
   std::string leaf = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
   if (!leaf.empty() && leaf[0] == '.' && leaf != "." && leaf != "..") info.dosAttribute |= kDosHidden;
-  return {};
 }
 
 PreparedMember::PreparedMember() = default;
@@ -295,11 +300,12 @@ FormatError prepareMember(const NewMember& info, DataOrigin& data, const WriterO
   FormatError openError;
   auto source = data.open(&openError);
   if (!source) return openError;
-  std::vector<uint8_t> buf(1u << 16);
+  constexpr size_t kCopyBuffer = 1u << 16;
+  const std::unique_ptr<uint8_t[]> buf(new uint8_t[kCopyBuffer]);  // not zeroed: it is read into
   uint16_t crc = 0;
-  while (size_t n = source->read(buf.data(), buf.size())) {
-    crc = crc16(crc, buf.data(), n);
-    if (!spool->write(buf.data(), n)) return spool->error();
+  while (size_t n = source->read(buf.get(), kCopyBuffer)) {
+    crc = crc16(crc, buf.get(), n);
+    if (!spool->write(buf.get(), n)) return spool->error();
   }
   if (auto e = source->error()) return e;
   uint64_t size = spool->size();
@@ -307,8 +313,9 @@ FormatError prepareMember(const NewMember& info, DataOrigin& data, const WriterO
 }
 
 FormatError prepareHostFile(const NewMember& info, const std::string& hostPath,
-                            const WriterOptions& options, PreparedMember& out) {
-  HostFileOrigin origin(hostPath);
+                            const WriterOptions& options, PreparedMember& out,
+                            std::optional<uint64_t> size) {
+  HostFileOrigin origin(hostPath, size);
   return prepareMember(info, origin, options, out);
 }
 

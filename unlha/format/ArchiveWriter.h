@@ -9,6 +9,8 @@
 // The bytes of a prepared member depend only on its inputs and options.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,6 +67,9 @@ struct WriterOptions {
 // `storedPath` becomes info.path.
 FormatError describeHostFile(const std::string& hostPath, const std::string& storedPath,
                              NewMember& info);
+// The same from a stat the caller already holds (a walk's, say).
+void describeFileStat(const struct stat& st, const std::string& hostPath,
+                      const std::string& storedPath, NewMember& info);
 
 // Source of a member's data that can be read more than once (a member that
 // does not shrink is read a second time to be stored).
@@ -102,8 +107,11 @@ class PreparedMember {
 // members share nothing.
 FormatError prepareMember(const NewMember& info, DataOrigin& data, const WriterOptions& options,
                           PreparedMember& out);
+// `size`: the file's size when the caller knows it (a walk's stat); a file
+// that has grown since is stored whole, as one that does not shrink.
 FormatError prepareHostFile(const NewMember& info, const std::string& hostPath,
-                            const WriterOptions& options, PreparedMember& out);
+                            const WriterOptions& options, PreparedMember& out,
+                            std::optional<uint64_t> size = std::nullopt);
 FormatError prepareBytes(const NewMember& info, std::string_view data,
                          const WriterOptions& options, PreparedMember& out);
 FormatError prepareDirectory(const NewMember& info, const WriterOptions& options,

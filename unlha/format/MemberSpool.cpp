@@ -85,6 +85,7 @@ FormatError MemberSpool::copyTo(ByteSink& out) {
   auto refused = [] { return makeError(ErrorKind::Io, "cannot write the archive"); };
   if (!memory_.empty() && !out.write(reinterpret_cast<const uint8_t*>(memory_.data()), memory_.size()))
     return refused();
+  if (fileSize_ == 0) return {};
   std::vector<uint8_t> buf(1u << 16);
   uint64_t offset = 0;
   while (offset < fileSize_) {
