@@ -21,7 +21,23 @@ class Walker {
  public:
   Walker(const CommandOptions& options, const FileIdSet& leaveOut, Report& report,
          CollectResult& result)
-      : options_(options), leaveOut_(leaveOut), report_(report), result_(result) {}
+      : options_(options), leaveOut_(leaveOut), report_(report), result_(result) {
+    for (std::string wild : options_.excludes) {
+      for (char& c : wild) {
+        if (c == '\\') c = '/';  // stored paths use '/'
+      }
+      excludes_.push_back(std::move(wild));
+    }
+    // Bare names can meet twice in a single walk; paths below one folder
+    // cannot (see startPattern).
+    if (!options_.storePaths) trackNames();
+  }
+
+  // Called before each file pattern is walked: the second and later ones
+  // may name files again, so from then on every stored name is looked up.
+  void startPattern() {
+    if (patternsStarted_++ > 0) trackNames();
+  }
 
   // Adds what `pattern` matches in `folder`; stored paths begin with `prefix`.
   bool walk(const std::string& folder, const std::string& prefix, const std::string& pattern) {
@@ -44,13 +60,16 @@ class Walker {
   static std::string displayOf(const std::string& folder) { return folder.empty() ? "." : folder; }
 
   bool excluded(const std::string& name, const std::string& stored) const {
-    for (std::string wild : options_.excludes) {
-      for (char& c : wild) {
-        if (c == '\\') c = '/';  // stored paths use '/'
-      }
+    for (const std::string& wild : excludes_) {
       if (wildcardMatch(wild, name) || wildcardMatch(wild, stored)) return true;
     }
     return false;
+  }
+
+  void trackNames() {
+    if (trackingNames_) return;
+    trackingNames_ = true;
+    for (const SourceEntry& e : result_.entries) storedIds_.emplace(e.storedPath, FileId{e.info.st_dev, e.info.st_ino});
   }
 
   bool walkFolder(const std::string& folder, const std::string& prefix, const std::string& pattern,
@@ -136,7 +155,7 @@ class Walker {
       if (!walkFolder(host, stored, inner, dirInfo)) return false;
       // A folder entry stays when its own name matches or it holds members.
       if (dirAdded && result_.entries.size() == before + 1 && !nameMatches) {
-        storedIds_.erase(result_.entries.back().storedPath);
+        if (trackingNames_) storedIds_.erase(result_.entries.back().storedPath);
         result_.entries.pop_back();
       }
       return true;
@@ -162,6 +181,10 @@ class Walker {
     if (!platform::isValidUtf8(entry.storedPath)) {
       return fail(kNameNotCp932, "file name is not valid UTF-8: " + entry.hostPath);
     }
+    if (!trackingNames_) {
+      result_.entries.push_back(std::move(entry));
+      return true;
+    }
     const FileId id{entry.info.st_dev, entry.info.st_ino};
     const auto taken = storedIds_.find(entry.storedPath);
     if (taken != storedIds_.end()) {
@@ -185,9 +208,12 @@ class Walker {
   const FileIdSet& leaveOut_;
   Report& report_;
   CollectResult& result_;
+  std::vector<std::string> excludes_;  // the -jx patterns, with '/' as stored paths have
   std::set<std::pair<dev_t, ino_t>> onPath_;
   using FileId = std::pair<dev_t, ino_t>;
   std::unordered_map<std::string, FileId> storedIds_;  // stored path -> the file stored under it
+  bool trackingNames_ = false;
+  int patternsStarted_ = 0;
 };
 
 // Stored-path prefix for the folder part of a relative file pattern:
@@ -241,6 +267,7 @@ CollectResult collectFiles(const CommandOptions& options, const std::string& bas
       folder = joinPath(baseDir, folderPart);
     }
     if (pattern.empty()) pattern = "*";
+    walker.startPattern();
     if (!walker.walk(folder, prefix, pattern)) return result;
   }
   if (result.entries.empty() && result.code == 0) {

@@ -1,9 +1,11 @@
 #include "unlha/archiver/OrderedPool.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -75,7 +77,9 @@ class WorkerPool {
     run.wanted = count;
     if (count == 0) return 0;
     queue_.push_back(&run);
-    work_.notify_all();
+    // One worker is woken here and each one wakes two more (serve): waking
+    // all of them from this thread would cost it as much as a small member.
+    work_.notify_one();
     return count;
   }
 
@@ -94,6 +98,10 @@ class WorkerPool {
       if (queue_.empty()) return;
       Run* run = queue_.front();
       if (++run->taken == run->wanted) queue_.pop_front();
+      if (!queue_.empty()) {
+        work_.notify_one();
+        work_.notify_one();
+      }
       lock.unlock();
       (*run->task)();
       lock.lock();
@@ -130,12 +138,30 @@ bool runOrdered(const OrderedPoolJob& job) {
     return i - nextToConsume < job.maxItems && inFlightWeight + weightOf(i) <= job.maxWeight;
   };
 
+  // When all the items fit in the limits at once, the heaviest are started
+  // first, so that a short run does not end waiting for a large item that
+  // happened to come last. Otherwise they are taken in order.
+  std::vector<size_t> order;
+  if (job.count <= job.maxItems) {
+    std::vector<uint64_t> weights(job.count);
+    uint64_t total = 0;
+    for (size_t i = 0; i < job.count; ++i) total += weights[i] = weightOf(i);
+    if (total <= job.maxWeight) {
+      order.resize(job.count);
+      std::iota(order.begin(), order.end(), size_t{0});
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
+    }
+  }
+  auto itemTakenAt = [&](size_t k) { return order.empty() ? k : order[k]; };
+
   auto worker = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      canTake.wait(lock, [&] { return stop || nextToTake >= job.count || roomFor(nextToTake); });
+      canTake.wait(lock, [&] {
+        return stop || nextToTake >= job.count || roomFor(itemTakenAt(nextToTake));
+      });
       if (stop || nextToTake >= job.count) return;
-      const size_t item = nextToTake++;
+      const size_t item = itemTakenAt(nextToTake++);
       inFlightWeight += weightOf(item);
       lock.unlock();
       const bool ok = job.prepare(item);

@@ -5,7 +5,8 @@
 // to be consumed weigh less than `maxWeight` (the caller's measure, e.g. the
 // bytes a result keeps in memory) and fewer than `maxItems` are in flight.
 // The next item to be consumed is always allowed, so a heavy item cannot
-// stall the run.
+// stall the run. Items are prepared in no fixed order: when all of them fit
+// in the limits at once, the heaviest go first.
 #pragma once
 
 #include <cstddef>

@@ -29,6 +29,7 @@ struct Item {
   const SourceEntry* source = nullptr;  // Add, Replace
   PreparedMember prepared;
   FormatError error;
+  std::string nameNote;  // for the report, when readers see another name
 };
 
 Method methodFor(int level) {
@@ -42,12 +43,14 @@ bool isNewer(const SourceEntry& source, const Member& old) {
   return static_cast<int64_t>(source.info.st_mtime) > old.mtime + slack;
 }
 
-// Readers that do not know the UTF-16 name headers see another name.
-void reportReplacedName(const std::string& storedPath, Report& report) {
+// Readers that do not know the UTF-16 name headers see another name: the
+// line that says so, or nothing.
+std::string replacedNameNote(const std::string& storedPath) {
   StoredName name;
   if (!storedNameOf(storedPath, name) && name.replaced) {
-    report.add("stored as " + name.cp932Text() + " for readers without UTF-16 names: " + storedPath);
+    return "stored as " + name.cp932Text() + " for readers without UTF-16 names: " + storedPath;
   }
+  return {};
 }
 
 // What a run will do: the archive, its old members, the files found, and
@@ -199,6 +202,7 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
       item.error = prepareHostFile(info, source.hostPath, writerOptions, item.prepared,
                                    static_cast<uint64_t>(source.info.st_size));
     }
+    if (!item.error) item.nameNote = replacedNameNote(source.storedPath);
     return !item.error;
   };
   job.beforeConsume = [&] {
@@ -219,7 +223,7 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
       item.prepared = PreparedMember();
       if (!writeError) {
         report.add((item.change == Change::Add ? "added: " : "updated: ") + item.source->storedPath);
-        reportReplacedName(item.source->storedPath, report);
+        if (!item.nameNote.empty()) report.add(item.nameNote);
       }
     }
     return !writeError;

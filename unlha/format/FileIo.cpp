@@ -94,7 +94,20 @@ bool FileSink::writeAll(const char* data, size_t size) {
     }
     done += size_t(n);
   }
+  startWriteback(size);
   return true;
+}
+
+// The disk starts on what is written while the rest is still being made, so
+// that the fsync in close() has little left to wait for. Only a hint: where
+// it does not apply (a pipe), nothing happens.
+void FileSink::startWriteback(size_t justWritten) {
+  constexpr uint64_t kWritebackStep = 8u << 20;
+  written_ += justWritten;
+  if (written_ - writebackFrom_ < kWritebackStep) return;
+  ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(written_ - writebackFrom_),
+                    SYNC_FILE_RANGE_WRITE);
+  writebackFrom_ = written_;
 }
 
 bool FileSink::flush() {

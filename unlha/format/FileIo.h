@@ -57,9 +57,12 @@ class FileSink : public CheckedSink {
  private:
   bool flush();
   bool writeAll(const char* data, size_t size);
+  void startWriteback(size_t justWritten);
   int fd_;
   std::string name_;
   std::string buffer_;
+  uint64_t written_ = 0;        // bytes written through this sink
+  uint64_t writebackFrom_ = 0;  // where the disk has not yet been asked to start
   FormatError error_;
 };
 
