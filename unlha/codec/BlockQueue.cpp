@@ -48,14 +48,22 @@ BlockQueue::BlockQueue(const LhMethod& method, BitWriter& out, bool giveUpIfNotS
 }
 
 // Already compressed data (JPEG, PNG, gzip, packages) costs the parser its
-// slowest path and ends up stored anyway: when its start does not save a
-// sixty-fourth, the rest is not worth trying. The decision depends only on
-// the data, like every other choice of the encoder.
+// slowest path and ends up stored anyway: when its first kProbeFirstBytes
+// do not shrink at all (code tables included), or its first kProbeBytes do
+// not save a sixty-fourth, the rest is not worth trying. Most such files are
+// small, hence the first, early look. The decisions depend only on the
+// data, like every other choice of the encoder.
 void BlockQueue::probe(Token t) {
   probed_ += t.symbol < 256 ? 1 : t.symbol - 256 + kMinMatch;
-  if (probed_ < kProbeBytes) return;
-  probing_ = false;
+  const bool firstLook = !firstLookDone_ && probed_ >= kProbeFirstBytes;
+  if (!firstLook && probed_ < kProbeBytes) return;
   const uint64_t bits = out_.bits() + BlockPlan(method_, tokens_.data(), tokens_.size()).bits();
+  if (firstLook) {
+    firstLookDone_ = true;
+    if (bits >= probed_ * 8) out_.giveUp();
+    return;
+  }
+  probing_ = false;
   if (bits * 64 >= probed_ * 8 * 63) out_.giveUp();
 }
 

@@ -13,9 +13,11 @@ namespace ravolk::unlha::lh {
 class BlockQueue {
  public:
   // With `giveUpIfNotShrinking`, the writer is stopped (as over its limit)
-  // when the first kProbeBytes of the data do not shrink.
+  // when the first kProbeFirstBytes of the data do not shrink at all, or
+  // the first kProbeBytes not by a sixty-fourth.
   BlockQueue(const LhMethod& method, BitWriter& out, bool giveUpIfNotShrinking = false);
 
+  static constexpr uint64_t kProbeFirstBytes = 4 * 1024;
   static constexpr uint64_t kProbeBytes = 32 * 1024;
 
   void add(Token t) {
@@ -41,6 +43,7 @@ class BlockQueue {
   std::vector<Token>& tokens_;
   int blocksWritten_ = 0;
   bool probing_;
+  bool firstLookDone_ = false;
   uint64_t probed_ = 0;  // bytes of data the tokens so far stand for
 };
 

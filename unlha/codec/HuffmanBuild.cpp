@@ -15,9 +15,13 @@ int buildCodeLengths(const uint32_t* freq, int n, int maxLen, uint8_t* lengths) 
   if (m < 2) return m;
 
   // Leaves in increasing weight; ties by symbol so the result is stable.
-  std::sort(used, used + m, [&](int a, int b) {
-    return freq[a] != freq[b] ? freq[a] < freq[b] : a < b;
-  });
+  // Each leaf sorts as one number, weight above symbol: the same order as
+  // comparing the pairs, at a fraction of the cost (small members build
+  // several tables each).
+  uint64_t keys[kMaxSymbols];
+  for (int k = 0; k < m; ++k) keys[k] = (uint64_t{freq[used[k]]} << 32) | static_cast<uint32_t>(used[k]);
+  std::sort(keys, keys + m);
+  for (int k = 0; k < m; ++k) used[k] = static_cast<int>(keys[k] & 0xFFFFFFFFu);
 
   // Two-queue Huffman: leaves are 0..m-1, internal nodes m..2m-2, created
   // in non-decreasing weight.

@@ -54,6 +54,12 @@ TEST(StreamRules, DataThatDoesNotShrinkIsGivenUpOnEarly) {
     const Encoded mixed = encode(7, textThenNoise, giveUp);
     ASSERT_TRUE(mixed.result.ok);
     EXPECT_TRUE(mixed.stream == encodeWithEffort(7, textThenNoise, effort).stream);
+
+    // A small file of noise, shorter than the main probe, is given up on by
+    // the first look as well.
+    const Encoded smallNoise = encode(5, Bytes(noise.begin(), noise.begin() + 20000), giveUp);
+    EXPECT_FALSE(smallNoise.result.ok);
+    EXPECT_TRUE(smallNoise.result.overLimit);
   }
   // Without the option the stream is complete, however little it saves.
   const Encoded whole = encode(5, noise);
