@@ -48,8 +48,8 @@ BatchArguments BatchArguments_Parse(const std::vector<std::string>& arguments) {
         parsed.error = "--jobs needs a number from 1 to 4096, not \"" + value + "\"";
         return parsed;
       }
-    } else if (argument == "--one-folder") {
-      parsed.oneFolder = true;
+    } else if (argument == "--serve-folders") {
+      parsed.serveFolders = true;
     } else {
       parsed.error = "unknown option " + argument;
       return parsed;

@@ -11,9 +11,10 @@ struct BatchArguments {
   std::optional<std::string> outFolder;  // --out FOLDER / --out=FOLDER
   std::vector<std::string> tokens;       // folders and job-list files, in order
   unsigned jobs = 1;                     // --jobs N: folders archived at once
-  // --one-folder (used by --jobs for each folder it starts): archive the one
-  // folder token into --out, print its log lines only, exit by its outcome.
-  bool oneFolder = false;
+  // --serve-folders (used by --jobs for the processes it starts): archive
+  // into --out each folder named on the standard input, one after another,
+  // and report each folder's log lines, messages and outcome (BatchJobs.h).
+  bool serveFolders = false;
   bool help = false;
   bool version = false;
   std::string error;  // not empty: bad usage, this says why

@@ -77,23 +77,25 @@ std::string ownProgram() {
   return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
-// A child of --jobs: the one folder, given as its parent resolved it.
-int packOneFolder(const BatchArguments& arguments, basRavolk& module, std::ostream& out,
-                  std::ostream& err) {
-  if (arguments.tokens.size() != 1 || !arguments.outFolder) {
-    err << "ravolk-batch: --one-folder needs --out and one folder" << std::endl;
+// A child of --jobs: the folders its parent sends, as the parent resolved
+// them, one after another.
+int serveFolders(const BatchArguments& arguments, basRavolk& module, std::ostream& err) {
+  if (!arguments.tokens.empty() || !arguments.outFolder) {
+    err << "ravolk-batch: --serve-folders needs --out and no folder" << std::endl;
     return kExitUsage;
   }
   module.Archiver.Dll_Check();
-  StreamMessages messages(err);
-  StreamLog logLines(out);
-  RunLog log;
-  log.setListener(&logLines);
-  switch (Folder_Pack(arguments.tokens[0], *arguments.outFolder, module, log, messages)) {
-    case kPackDone: return kOneFolderArchived;
-    case kPackStop: return kOneFolderStop;
-    default: return kOneFolderFailed;
-  }
+  return BatchJobs_ServeFolders([&](const std::string& folder, std::ostream& out, std::ostream& messagesOut) {
+    StreamMessages messages(messagesOut);
+    StreamLog logLines(out);
+    RunLog log;
+    log.setListener(&logLines);
+    switch (Folder_Pack(folder, *arguments.outFolder, module, log, messages)) {
+      case kPackDone: return kOneFolderArchived;
+      case kPackStop: return kOneFolderStop;
+      default: return kOneFolderFailed;
+    }
+  });
 }
 
 }  // namespace
@@ -105,11 +107,11 @@ int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::o
   auto& drives = platform::DriveMap::instance();
   platform::IniSettingsStore store;
   if (const std::string problem = Setting_Load(store, module.Settings, drives.currentDirectory());
-      !problem.empty() && !arguments.oneFolder) {
+      !problem.empty() && !arguments.serveFolders) {
     err << "ravolk-batch: the settings file cannot be read as text (" << problem
         << "); using the default settings and leaving the file as it is" << std::endl;
   }
-  if (arguments.oneFolder) return packOneFolder(arguments, module, out, err);
+  if (arguments.serveFolders) return serveFolders(arguments, module, err);
 
   // Arguments one by one, by the rules of the program's own command line.
   std::vector<std::string> folders;

@@ -16,8 +16,8 @@ inline constexpr int kExitStoppedEarly = 2;
 inline constexpr int kExitUsage = 64;
 
 // `out` receives the run log line by line; `err` the messages and notes.
-// `cancelRequested` is polled before each folder. With --one-folder, the one
-// folder's log lines only, and an exit status of BatchJobs.h. `progress`,
+// `cancelRequested` is polled before each folder. With --serve-folders, the
+// folders named on the standard input, reported as BatchJobs.h says. `progress`,
 // when given (a terminal), shows the folder's progress on one line rewritten
 // in place (one folder at a time only, not with --jobs).
 int BatchFrontEnd_Run(const BatchArguments& arguments, std::ostream& out, std::ostream& err,

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -25,15 +27,27 @@ constexpr unsigned kMaxJobs = 4096;
 std::atomic<pid_t> runningChildren[kMaxJobs];
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 
-// One folder's child: its pipes while it runs, what it printed, how it ended.
+// What a child sends for the folder it is archiving: records of a tag, a
+// 4-byte little-endian length and that many bytes.
+constexpr char kLogRecord = 'o';      // log lines, as the folder's run printed them
+constexpr char kMessageRecord = 'e';  // messages
+constexpr char kDoneRecord = 'd';     // one byte: the folder's outcome
+
+// One folder: what its child printed for it and how it ended.
 struct FolderJob {
-  pid_t pid = -1;
-  unsigned slot = 0;
-  int outFd = -1, errFd = -1;
   std::string out, err;
   size_t outPassed = 0, errPassed = 0;  // bytes already passed on
   bool finished = false;
   int outcome = kOneFolderFailed;
+};
+
+// A child process, archiving one folder at a time.
+struct Child {
+  pid_t pid = -1;
+  unsigned slot = 0;
+  int inFd = -1, outFd = -1;  // folder names to it; records from it
+  std::string received;       // bytes not yet making a whole record
+  long folder = -1;           // the folder it is archiving, or -1
 };
 
 // The environment of a child: ours, with the threads shared among the jobs
@@ -56,25 +70,25 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return p;
 }
 
-// Starts the child for one folder in a process group of its own, so that a
-// Ctrl-C at the terminal reaches only us and the folder can finish.
-bool startChild(const BatchJobsSetup& setup, const std::string& folder,
-                std::vector<std::string>& env, FolderJob& job, std::string& error) {
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) {
+// Starts a child in a process group of its own, so that a Ctrl-C at the
+// terminal reaches only us and its folder can finish.
+bool startChild(const BatchJobsSetup& setup, std::vector<std::string>& env, Child& child,
+                std::string& error) {
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
     return false;
   }
-  if (pipe2(err, O_CLOEXEC) != 0) {
+  if (pipe2(out, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
-    close(out[0]);
-    close(out[1]);
+    close(in[0]);
+    close(in[1]);
     return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   if (!setup.workingFolder.empty())
     posix_spawn_file_actions_addchdir_np(&actions, setup.workingFolder.c_str());
   posix_spawnattr_t attributes;
@@ -83,31 +97,41 @@ bool startChild(const BatchJobsSetup& setup, const std::string& folder,
   sigemptyset(&none);
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGPIPE);  // ignored here while the run writes to the children
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
                                             POSIX_SPAWN_SETSIGDEF);
 
-  std::vector<std::string> args{setup.program, "--one-folder", "--out", setup.outputFolder, "--",
-                                folder};
+  std::vector<std::string> args{setup.program, "--serve-folders", "--out", setup.outputFolder};
   std::vector<char*> argv = pointers(args), envp = pointers(env);
-  const int rc = posix_spawn(&job.pid, setup.program.c_str(), &actions, &attributes, argv.data(),
+  const int rc = posix_spawn(&child.pid, setup.program.c_str(), &actions, &attributes, argv.data(),
                              envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  close(in[0]);
   close(out[1]);
-  close(err[1]);
   if (rc != 0) {
     error = std::strerror(rc);
+    close(in[1]);
     close(out[0]);
-    close(err[0]);
     return false;
   }
   fcntl(out[0], F_SETFL, O_NONBLOCK);
-  fcntl(err[0], F_SETFL, O_NONBLOCK);
-  job.outFd = out[0];
-  job.errFd = err[0];
+  child.inFd = in[1];
+  child.outFd = out[0];
+  return true;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
   return true;
 }
 
@@ -126,17 +150,69 @@ bool drain(int fd, std::string& into) {
   }
 }
 
+// Takes the whole records out of `received` for the child's folder; true
+// when the folder is done.
+bool takeRecords(Child& child, std::vector<FolderJob>& jobs) {
+  bool done = false;
+  std::string& r = child.received;
+  size_t pos = 0;
+  while (r.size() - pos >= 5) {
+    uint32_t length = 0;
+    for (int k = 0; k < 4; ++k) length |= uint32_t(static_cast<unsigned char>(r[pos + 1 + k])) << (8 * k);
+    if (r.size() - pos - 5 < length) break;
+    const char tag = r[pos];
+    const std::string_view payload(r.data() + pos + 5, length);
+    pos += 5 + length;
+    if (child.folder < 0) continue;  // nothing asked of it: not ours to show
+    FolderJob& job = jobs[static_cast<size_t>(child.folder)];
+    if (tag == kLogRecord) job.out += payload;
+    if (tag == kMessageRecord) job.err += payload;
+    if (tag == kDoneRecord && length == 1) {
+      const int outcome = static_cast<unsigned char>(payload[0]);
+      job.outcome = outcome <= kOneFolderStop ? outcome : kOneFolderFailed;
+      job.finished = true;
+      child.folder = -1;
+      done = true;
+    }
+  }
+  r.erase(0, pos);
+  return done;
+}
+
 int outcomeOf(int status, const std::string& folder, std::string& note) {
   if (WIFEXITED(status)) {
-    const int code = WEXITSTATUS(status);
-    if (code == kOneFolderArchived || code == kOneFolderFailed || code == kOneFolderStop) return code;
-    note = "ravolk-batch: the run of " + folder + " ended with status " + std::to_string(code) + "\n";
+    note = "ravolk-batch: the run of " + folder + " ended with status " +
+           std::to_string(WEXITSTATUS(status)) + "\n";
   } else if (WIFSIGNALED(status)) {
     note = "ravolk-batch: the run of " + folder + " ended by signal " +
            std::to_string(WTERMSIG(status)) + "\n";
   }
   return kOneFolderFailed;
 }
+
+// The child's stream: what is written is sent, as one record of its tag,
+// at every flush (std::endl).
+class RecordBuffer : public std::stringbuf {
+ public:
+  RecordBuffer(char tag, int fd) : tag_(tag), fd_(fd) {}
+  ~RecordBuffer() override { sync(); }
+  int sync() override {
+    const std::string text = str();
+    if (text.empty()) return 0;
+    str(std::string());
+    return sendRecord(fd_, tag_, text) ? 0 : -1;
+  }
+  static bool sendRecord(int fd, char tag, std::string_view payload) {
+    std::string record(1, tag);
+    for (int k = 0; k < 4; ++k) record.push_back(static_cast<char>((payload.size() >> (8 * k)) & 0xFF));
+    record += payload;
+    return writeAll(fd, record.data(), record.size());
+  }
+
+ private:
+  char tag_;
+  int fd_;
+};
 
 }  // namespace
 
@@ -155,13 +231,18 @@ BatchResult BatchJobs_Run(const std::vector<std::string>& folders, const BatchJo
   const size_t n = folders.size();
   const unsigned maxRunning = setup.jobs < 1 ? 1 : setup.jobs > kMaxJobs ? kMaxJobs : setup.jobs;
   std::vector<FolderJob> jobs(n);
+  std::vector<Child> children;  // alive, up to maxRunning
   std::vector<unsigned> freeSlots;
   for (unsigned s = maxRunning; s-- > 0;) freeSlots.push_back(s);
   std::vector<std::string> env = childEnvironment(setup.threadsPerJob);
+  // A child that ended on its own makes its pipe refuse writes: an error,
+  // not a signal that ends the run.
+  struct sigaction ignorePipe {}, previousPipe {};
+  ignorePipe.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignorePipe, &previousPipe);
 
   size_t next = 0;    // the next folder to start
   size_t passed = 0;  // folders whose output is all passed on
-  unsigned running = 0;
   auto mayStart = [&] { return result.stop == BatchStop::None && next < n; };
   auto checkCancel = [&] {
     if (mayStart() && cancelRequested && cancelRequested()) result.stop = BatchStop::Cancelled;
@@ -183,74 +264,131 @@ BatchResult BatchJobs_Run(const std::vector<std::string>& folders, const BatchJo
     job.errPassed = job.err.size();
   };
 
-  auto finish = [&](FolderJob& job, size_t index) {
-    int status = 0;
-    while (waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    runningChildren[job.slot].store(0);
-    freeSlots.push_back(job.slot);
-    --running;
-    std::string note;
-    job.outcome = outcomeOf(status, folders[index], note);
-    job.err += note;
-    job.finished = true;
+  auto folderDone = [&](FolderJob& job) {
     if (job.outcome == kOneFolderStop && result.stop == BatchStop::None) result.stop = BatchStop::Stopped;
   };
 
+  // A child whose output ended: reaped, and its folder (if any) failed.
+  auto childEnded = [&](size_t k) {
+    Child& child = children[k];
+    if (child.inFd >= 0) close(child.inFd);
+    close(child.outFd);
+    int status = 0;
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    runningChildren[child.slot].store(0);
+    freeSlots.push_back(child.slot);
+    if (child.folder >= 0) {
+      FolderJob& job = jobs[static_cast<size_t>(child.folder)];
+      std::string note;
+      job.outcome = outcomeOf(status, folders[static_cast<size_t>(child.folder)], note);
+      job.err += note;
+      job.finished = true;
+      folderDone(job);
+    }
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(k));
+  };
+
+  // Gives the next folder to an idle child, starting one if there is room.
+  auto startNext = [&](Child* idle) {
+    FolderJob& job = jobs[next];
+    std::string error;
+    if (!idle) {
+      Child child;
+      child.slot = freeSlots.back();
+      if (startChild(setup, env, child, error)) {
+        freeSlots.pop_back();
+        runningChildren[child.slot].store(child.pid);
+        children.push_back(child);
+        idle = &children.back();
+      }
+    }
+    const std::string& folder = folders[next];
+    if (idle && writeAll(idle->inFd, folder.c_str(), folder.size() + 1)) {
+      idle->folder = static_cast<long>(next);
+    } else {
+      if (error.empty()) error = std::strerror(errno);
+      if (idle) {  // it ended: it gets nothing more, and is reaped at its output's end
+        close(idle->inFd);
+        idle->inFd = -1;
+      }
+      job.err = "ravolk-batch: cannot start the run of " + folder + ": " + error + "\n";
+      job.finished = true;
+    }
+    ++next;
+  };
+
   while (true) {
-    while (running < maxRunning && mayStart()) {
+    for (;;) {
       checkCancel();
       if (!mayStart()) break;
-      FolderJob& job = jobs[next];
-      job.slot = freeSlots.back();
-      std::string error;
-      if (startChild(setup, folders[next], env, job, error)) {
-        freeSlots.pop_back();
-        runningChildren[job.slot].store(job.pid);
-        ++running;
-      } else {
-        job.err = "ravolk-batch: cannot start the run of " + folders[next] + ": " + error + "\n";
-        job.finished = true;
+      Child* idle = nullptr;
+      for (Child& child : children)
+        if (child.folder < 0 && child.inFd >= 0) idle = &child;
+      if (!idle && children.size() >= maxRunning) break;
+      startNext(idle);
+    }
+    // Nothing more to start: idle children are told there is no more work.
+    if (!mayStart()) {
+      for (Child& child : children) {
+        if (child.folder < 0 && child.inFd >= 0) {
+          close(child.inFd);
+          child.inFd = -1;
+        }
       }
-      ++next;
     }
     while (passed < next && jobs[passed].finished) passOn(jobs[passed++], true);
     if (passed < next) passOn(jobs[passed], false);
-    if (running == 0) {
+    if (children.empty()) {
       if (mayStart()) continue;
       break;
     }
 
     std::vector<pollfd> fds;
-    std::vector<size_t> owners;
-    for (size_t i = passed; i < next; ++i) {
-      FolderJob& job = jobs[i];
-      if (job.finished) continue;
-      for (int fd : {job.outFd, job.errFd})
-        if (fd >= 0) {
-          fds.push_back({fd, POLLIN, 0});
-          owners.push_back(i);
-        }
-    }
+    for (const Child& child : children) fds.push_back({child.outFd, POLLIN, 0});
     // A timeout, so a Ctrl-C is seen even when no child writes.
     if (poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) break;
-    for (size_t k = 0; k < fds.size(); ++k) {
+    for (size_t k = fds.size(); k-- > 0;) {
       if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      FolderJob& job = jobs[owners[k]];
-      int& fd = fds[k].fd == job.outFd ? job.outFd : job.errFd;
-      if (!drain(fd, &fd == &job.outFd ? job.out : job.err)) {
-        close(fd);
-        fd = -1;
-      }
-      if (job.outFd < 0 && job.errFd < 0) finish(job, owners[k]);
+      Child& child = children[k];
+      const bool open = drain(child.outFd, child.received);
+      const long folder = child.folder;
+      if (takeRecords(child, jobs)) folderDone(jobs[static_cast<size_t>(folder)]);
+      if (!open) childEnded(k);
     }
-    checkCancel();
   }
 
+  sigaction(SIGPIPE, &previousPipe, nullptr);
   log.Log_Add(result.aborted() ? kLogAborted : kLogAllDone);
   for (size_t i = 0; i < n; ++i)
     if (!(i < next && jobs[i].outcome == kOneFolderArchived)) result.remaining.push_back(folders[i]);
   return result;
+}
+
+int BatchJobs_ServeFolders(
+    const std::function<int(const std::string& folder, std::ostream& out, std::ostream& err)>& packOne) {
+  std::string pending;
+  char buf[4096];
+  for (;;) {
+    const size_t end = pending.find('\0');
+    if (end == std::string::npos) {
+      const ssize_t got = read(0, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return 0;  // no more folders
+      pending.append(buf, static_cast<size_t>(got));
+      continue;
+    }
+    const std::string folder = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    int outcome;
+    {
+      RecordBuffer outBuffer(kLogRecord, 1), errBuffer(kMessageRecord, 1);
+      std::ostream out(&outBuffer), err(&errBuffer);
+      outcome = packOne(folder, out, err);
+    }
+    const char code = static_cast<char>(outcome);
+    if (!RecordBuffer::sendRecord(1, kDoneRecord, std::string_view(&code, 1))) return kOneFolderFailed;
+  }
 }
 
 }  // namespace ravolk

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     return ravolk::kExitUsage;
   }
   // A child of --jobs keeps the default: its parent takes the Ctrl-C.
-  if (!parsed.oneFolder) catchInterrupt();
+  if (!parsed.serveFolders) catchInterrupt();
   // The progress line only on a terminal: a file or a pipe gets the log alone.
   std::ostream* progress = ::isatty(STDERR_FILENO) ? &std::cerr : nullptr;
   return ravolk::BatchFrontEnd_Run(parsed, std::cout, std::cerr,
