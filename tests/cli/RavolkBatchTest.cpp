@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -310,6 +311,22 @@ TEST_F(RavolkBatchTest, JobsGiveTheRunOfOneJob) {
       EXPECT_EQ(calls[k], calls[0]);
     }
   }
+}
+
+// A child that dies fails only its folder, with a note: the folders after
+// it still run (on another child), and the log stays in order.
+TEST_F(RavolkBatchTest, JobsOutliveAChildThatDies) {
+  test::ScopedEnv crash("FAKE_UNLHA_ABORT_FOR", "\\B.LZH");
+  const Outcome o = run({"--jobs", "2", "--out", "D:\\ARC", "C:\\A", "C:\\B", "C:\\C", "C:\\My Files"});
+  EXPECT_EQ(o.status, 1) << o.err;
+  Lines started = folderLines("C:\\B");
+  started.pop_back();  // what it logged before it died
+  EXPECT_EQ(o.outLines(), concat({folderLines("C:\\A"), started, folderLines("C:\\C"),
+                                  folderLines("C:\\My Files"), {"全て終了しました"}}));
+  EXPECT_NE(o.err.find("the run of C:\\B ended by signal " + std::to_string(SIGABRT)), std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("not archived: C:\\B"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("not archived: C:\\C"), std::string::npos) << o.err;
 }
 
 // Ctrl-C during a run of two at once (while B is archived, so both have

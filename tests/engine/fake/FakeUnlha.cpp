@@ -18,6 +18,8 @@
 //   FAKE_UNLHA_INTERRUPT_PARENT_FOR  the call whose command line holds this
 //                        sends SIGINT to the parent process (the ravolk-batch
 //                        that started the folder's process)
+//   FAKE_UNLHA_ABORT_FOR the call whose command line holds this ends its
+//                        process with SIGABRT
 //
 // The call number is the log's line count, so the fake keeps no state of its
 // own and behaves the same however often it is loaded.
@@ -94,6 +96,8 @@ __attribute__((visibility("default"))) int Unlha(void* /*hwnd*/, const char* cmd
   const std::string interruptParent = env("FAKE_UNLHA_INTERRUPT_PARENT_FOR");
   if (!interruptParent.empty() && std::string(cmdLine).find(interruptParent) != std::string::npos)
     kill(getppid(), SIGINT);
+  const std::string abortFor = env("FAKE_UNLHA_ABORT_FOR");
+  if (!abortFor.empty() && std::string(cmdLine).find(abortFor) != std::string::npos) std::abort();
   int code = 0;
   if (codeByName(cmdLine, code)) return code;
   if (const int delay = std::atoi(env("FAKE_UNLHA_DELAY_MS", "0").c_str()); delay > 0) usleep(delay * 1000);
