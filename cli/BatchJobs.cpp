@@ -97,7 +97,6 @@ bool startChild(const BatchJobsSetup& setup, std::vector<std::string>& env, Chil
   sigemptyset(&none);
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGPIPE);  // ignored here while the run writes to the children
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setpgroup(&attributes, 0);
@@ -133,6 +132,25 @@ bool writeAll(int fd, const char* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// A child that ended on its own makes its pipe refuse writes: that is an
+// error here, not the SIGPIPE that would end the whole run.
+bool writeToChild(int fd, const char* data, size_t size) {
+  sigset_t pipeSignal, previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  const bool ok = writeAll(fd, data, size);
+  if (!ok && errno == EPIPE) {
+    const int err = errno;
+    const timespec now{};
+    while (sigtimedwait(&pipeSignal, nullptr, &now) > 0) {
+    }
+    errno = err;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return ok;
 }
 
 // Reads what is there (the pipe does not block); false at its end.
@@ -235,11 +253,6 @@ BatchResult BatchJobs_Run(const std::vector<std::string>& folders, const BatchJo
   std::vector<unsigned> freeSlots;
   for (unsigned s = maxRunning; s-- > 0;) freeSlots.push_back(s);
   std::vector<std::string> env = childEnvironment(setup.threadsPerJob);
-  // A child that ended on its own makes its pipe refuse writes: an error,
-  // not a signal that ends the run.
-  struct sigaction ignorePipe {}, previousPipe {};
-  ignorePipe.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignorePipe, &previousPipe);
 
   size_t next = 0;    // the next folder to start
   size_t passed = 0;  // folders whose output is all passed on
@@ -304,7 +317,7 @@ BatchResult BatchJobs_Run(const std::vector<std::string>& folders, const BatchJo
       }
     }
     const std::string& folder = folders[next];
-    if (idle && writeAll(idle->inFd, folder.c_str(), folder.size() + 1)) {
+    if (idle && writeToChild(idle->inFd, folder.c_str(), folder.size() + 1)) {
       idle->folder = static_cast<long>(next);
     } else {
       if (error.empty()) error = std::strerror(errno);
@@ -358,7 +371,6 @@ BatchResult BatchJobs_Run(const std::vector<std::string>& folders, const BatchJo
     }
   }
 
-  sigaction(SIGPIPE, &previousPipe, nullptr);
   log.Log_Add(result.aborted() ? kLogAborted : kLogAllDone);
   for (size_t i = 0; i < n; ++i)
     if (!(i < next && jobs[i].outcome == kOneFolderArchived)) result.remaining.push_back(folders[i]);
