@@ -11,6 +11,7 @@
 
 #include "platform/Utf8.h"
 #include "unlha/archiver/HostPath.h"
+#include "unlha/archiver/OrderedPool.h"
 #include "unlha/archiver/ReturnCode.h"
 #include "unlha/archiver/Wildcard.h"
 
@@ -84,16 +85,57 @@ class Walker {
     std::vector<std::string> names;
     int dirFd = -1;
     if (!listFolder(folder, names, dirFd)) return false;
+    // The walk's first folder is shared out among the pool's threads (a
+    // large tree would otherwise be walked while they wait), unless stored
+    // names must be compared across the whole walk.
+    const bool shared = depth_ == 0 && !trackingNames_ && names.size() > 1 && poolThreadCount() > 1;
+    ++depth_;
     bool ok = true;
-    for (const std::string& name : names) {
-      if (!visit(folder, dirFd, prefix, pattern, name)) {
-        ok = false;
-        break;
+    if (shared) {
+      ok = visitShared(folder, dirFd, prefix, pattern, names);
+    } else {
+      for (const std::string& name : names) {
+        if (!visit(folder, dirFd, prefix, pattern, name)) {
+          ok = false;
+          break;
+        }
       }
     }
+    --depth_;
     if (dirFd >= 0) ::close(dirFd);
     onPath_.erase(id);
     return ok;
+  }
+
+  // Each name walked by a walker of its own on the pool, its entries and
+  // report lines taken over in the names' order: the same result as one
+  // name after another, the first failure included.
+  bool visitShared(const std::string& folder, int dirFd, const std::string& prefix,
+                   const std::string& pattern, const std::vector<std::string>& names) {
+    struct Part {
+      CollectResult result;
+      Report report;
+      bool ok = true;
+    };
+    std::vector<Part> parts(names.size());
+    OrderedPoolJob job;
+    job.count = names.size();
+    job.threads = poolThreadCount();
+    job.prepare = [&](size_t i) {
+      Walker part(options_, leaveOut_, parts[i].report, parts[i].result);
+      part.onPath_ = onPath_;
+      part.depth_ = depth_;
+      parts[i].ok = part.visit(folder, dirFd, prefix, pattern, names[i]);
+      return true;
+    };
+    job.consume = [&](size_t i) {
+      Part& part = parts[i];
+      for (const std::string& line : part.report.lines()) report_.add(line);
+      for (SourceEntry& entry : part.result.entries) result_.entries.push_back(std::move(entry));
+      part.result.entries.clear();
+      return part.ok || fail(part.result.code, part.result.error);
+    };
+    return runOrdered(job);
   }
 
   // The names in `folder`, sorted, and a descriptor of the folder to look
@@ -214,6 +256,7 @@ class Walker {
   std::unordered_map<std::string, FileId> storedIds_;  // stored path -> the file stored under it
   bool trackingNames_ = false;
   int patternsStarted_ = 0;
+  int depth_ = 0;  // folders entered on the current descent
 };
 
 // Stored-path prefix for the folder part of a relative file pattern:

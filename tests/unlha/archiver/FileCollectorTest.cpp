@@ -51,6 +51,46 @@ TEST(FileCollector, SpecialFilesAndLinkLoopsAreSkippedNotFollowed) {
   EXPECT_NE(text.find("symbolic link): " + dir.file("loop")), std::string::npos) << text;
 }
 
+// The walk's first folder is shared out among threads: the entries, the
+// report lines and the first failure must be those of one thread.
+TEST(FileCollector, AWalkOnManyThreadsFindsWhatOneThreadFinds) {
+  TempDir dir;
+  for (const char* sub : {"a", "b", "c", "d", "e"}) {
+    ::mkdir(dir.file(sub).c_str(), 0755);
+    ::mkdir(dir.file(std::string(sub) + "/inner").c_str(), 0755);
+    for (const char* name : {"1.txt", "2.txt", "inner/3.txt"}) writeHostFile(dir.file(std::string(sub) + "/" + name), "x");
+    ASSERT_EQ(::symlink("1.txt", dir.file(std::string(sub) + "/link").c_str()), 0);
+  }
+  ::mkdir(dir.file("empty").c_str(), 0755);
+  writeHostFile(dir.file("top.txt"), "x");
+  struct Run {
+    CollectResult result;
+    std::string report;
+  };
+  auto walk = [&](const char* threads, const char* line) {
+    ::setenv("UNLHA_THREADS", threads, 1);
+    Report report;
+    Run run{collectFiles(optionsFor(line), dir.path(), {}, report), ""};
+    run.report = report.text();
+    ::unsetenv("UNLHA_THREADS");
+    return run;
+  };
+  for (const char* line : {"a -xr x.lzh *.*", "a -xr x.lzh *.txt"}) {
+    SCOPED_TRACE(line);
+    const Run one = walk("1", line), many = walk("8", line);
+    ASSERT_EQ(one.result.code, 0) << one.result.error;
+    EXPECT_EQ(storedPaths(many.result), storedPaths(one.result));
+    EXPECT_EQ(many.report, one.report);
+  }
+  // A name that is not UTF-8 in the middle of the tree: the same failure.
+  writeHostFile(dir.file("c/caf\xE9.txt"), "x");
+  const Run one = walk("1", "a -xr x.lzh *.*"), many = walk("8", "a -xr x.lzh *.*");
+  EXPECT_EQ(one.result.code, kNameNotCp932);
+  EXPECT_EQ(many.result.code, one.result.code);
+  EXPECT_EQ(many.result.error, one.result.error);
+  EXPECT_EQ(many.report, one.report);
+}
+
 TEST(FileCollector, NameThatIsNotUtf8IsAnErrorNamingTheFile) {
   TempDir dir;
   writeHostFile(dir.file("ok.txt"), "x");
