@@ -68,6 +68,8 @@ class Decoder {
 
  private:
   static constexpr const char* kWriteError = "the decoded data could not be written";
+  // Bits each table resolves in one look-up.
+  static constexpr int kCTableBits = 12, kPTableBits = 8;
   // Batches large enough that handing them over costs little.
   static constexpr size_t kPipelineBatch = 32 * 1024;
   static constexpr uint64_t kPipelineFrom = 4u << 20;
@@ -183,13 +185,12 @@ class Decoder {
   // match. Each step starts with one refill, enough for the longest literal
   // pair or match (16 + 16 + 15 bits). The state lives in locals meanwhile.
   // Returns false on an error.
-  bool decodeFast() {
+  [[gnu::noinline]] bool decodeFast() {
     // Locals throughout: the window's byte stores could alias any member.
     uint8_t* const w = window_.bytes();
     const uint64_t dict = dictSize_, size = originalSize_;
-    const int cBits = cTable_.bits(), pShift = 16 - pTable_.bits();
     const DecodeTable::Pair* const pairs = cTable_.pairs();
-    const DecodeTable::Entry* const positions = pTable_.entries();
+    const DecodeTable::PositionStep* const steps = pTable_.positionSteps();
     lh::BitReader::Fast in = bits_.beginFast();
     size_t pos = window_.pos();
     // The data so far is pos + before: both grow together here. One bound
@@ -200,56 +201,63 @@ class Decoder {
     const size_t posLimit = toEnd - 1 < slideAt ? static_cast<size_t>(toEnd - 1) : slideAt;
     uint32_t left = blockLeft_;
     const char* error = nullptr;
-    while (left >= 2 && pos < posLimit && in.canRefill()) {
-      in.refill();
-      const DecodeTable::Pair c = pairs[in.peek(cBits)];
-      if (c.literals) {
-        // Both bytes are stored either way: the second one of a lone
-        // literal is overwritten by the next output.
-        in.skip(c.length);
-        w[pos] = static_cast<uint8_t>(c.symbol);
-        w[pos + 1] = static_cast<uint8_t>(c.symbol >> 8);
-        pos += c.literals;
-        left -= c.literals;
-        continue;
+    while (!error) {
+      uint64_t k = safeSteps(left, UINT64_MAX, in, pos < posLimit ? posLimit - pos : 0);
+      if (k == 0) {
+        // Near a bound: one step at a time.
+        if (!(left >= 2 && pos < posLimit && in.canRefill())) break;
+        k = 1;
       }
-      uint32_t symbol = c.symbol;
-      if (c.length == DecodeTable::kLong) {
-        const DecodeTable::Entry e = cTable_.decode(in.peek(16));
-        if (e.length == DecodeTable::kInvalid) {
-          error = "an undefined code";
-          break;
-        }
-        in.skip(e.length);
-        symbol = e.symbol;
-        if (symbol < 256) {
-          w[pos++] = static_cast<uint8_t>(symbol);
-          --left;
+      do {
+        in.refill();
+        const DecodeTable::Pair c = pairs[in.peek(kCTableBits)];
+        if (c.literals) {
+          // Both bytes are stored either way: the second one of a lone
+          // literal is overwritten by the next output.
+          in.skip(c.length);
+          w[pos] = static_cast<uint8_t>(c.symbol);
+          w[pos + 1] = static_cast<uint8_t>(c.symbol >> 8);
+          pos += c.literals;
+          left -= c.literals;
           continue;
         }
-      } else {
-        in.skip(c.length);
-      }
-      --left;
-      const uint32_t len = symbol - 256 + kMinMatch;
-      DecodeTable::Entry p = positions[in.peek(16) >> pShift];
-      if (p.length == DecodeTable::kLong) p = pTable_.decode(in.peek(16));
-      if (p.length == DecodeTable::kInvalid) {
-        error = "an undefined position code";
-        break;
-      }
-      in.skip(p.length);
-      uint32_t offset = p.symbol;
-      if (offset >= 2) {
-        offset = (1u << (offset - 1)) | in.peek(offset - 1);
-        in.skip(p.symbol - 1);
-      }
-      if (offset >= dict || offset >= pos + before || len > toEnd - pos) {
-        error = matchError(len, offset, pos + before);
-        break;
-      }
-      copyMatch(w + pos, len, offset + 1);
-      pos += len;
+        uint32_t symbol = c.symbol;
+        if (c.length == DecodeTable::kLong) {
+          const DecodeTable::Entry e = cTable_.decode(in.peek(16));
+          if (e.length == DecodeTable::kInvalid) {
+            error = "an undefined code";
+            break;
+          }
+          in.skip(e.length);
+          symbol = e.symbol;
+          if (symbol < 256) {
+            w[pos++] = static_cast<uint8_t>(symbol);
+            --left;
+            continue;
+          }
+        } else {
+          in.skip(c.length);
+        }
+        --left;
+        const uint32_t len = symbol - 256 + kMinMatch;
+        DecodeTable::PositionStep p = steps[in.peek(kPTableBits)];
+        if (p.mask == DecodeTable::kLongStep) {
+          const DecodeTable::Entry e = pTable_.decode(in.peek(16));
+          if (e.length == DecodeTable::kInvalid) {
+            error = "an undefined position code";
+            break;
+          }
+          p = DecodeTable::positionStep(e.symbol, e.length);
+        }
+        const uint32_t offset = p.base | (static_cast<uint32_t>((in.bits >> 1) >> (63 - p.bits)) & p.mask);
+        in.skip(p.bits);
+        if (offset >= dict || offset >= pos + before || len > toEnd - pos) {
+          error = matchError(len, offset, pos + before);
+          break;
+        }
+        copyMatch(w + pos, len, offset + 1);
+        pos += len;
+      } while (--k > 0);
     }
     bits_.endFast(in);
     window_.setPos(pos);
@@ -275,27 +283,26 @@ class Decoder {
   // the data, so a step reads a literal pair or a match without a branch
   // between the two: the position code after the C code is looked up either
   // way and used only for a match. Long codes take a branch of their own.
-  bool readTokens() {
-    uint32_t* const tokens = tokens_;
+  [[gnu::noinline]] bool readTokens() {
     const uint64_t dict = dictSize_, size = originalSize_;
-    const int cBits = cTable_.bits(), pBits = pTable_.bits();
     const DecodeTable::Pair* const pairs = cTable_.pairs();
-    const DecodeTable::Entry* const positions = pTable_.entries();
+    const DecodeTable::PositionStep* const steps = pTable_.positionSteps();
     lh::BitReader::Fast in = bits_.beginFast();
-    size_t n = count_;
+    uint32_t* t = tokens_ + count_;
+    uint32_t* const tEnd = tokens_ + batchSize_;
     uint64_t total = total_;
     uint32_t left = blockLeft_;
     const char* error = nullptr;
     while (!error) {
-      uint64_t steps = safeSteps(left, batchSize_ - n, in, total < size - 1 ? size - 1 - total : 0);
-      if (steps == 0) {
+      uint64_t k = safeSteps(left, static_cast<uint64_t>(tEnd - t), in, total < size - 1 ? size - 1 - total : 0);
+      if (k == 0) {
         // Near a bound: one step at a time.
-        if (!(left >= 2 && total < size - 1 && n < batchSize_ && in.canRefill())) break;
-        steps = 1;
+        if (!(left >= 2 && total < size - 1 && t < tEnd && in.canRefill())) break;
+        k = 1;
       }
       do {
         in.refill();
-        const DecodeTable::Pair c = pairs[in.peek(cBits)];
+        const DecodeTable::Pair c = pairs[in.peek(kCTableBits)];
         uint32_t symbol = c.symbol, cLength = c.length, literals = c.literals;
         if (c.length == DecodeTable::kLong) {
           const DecodeTable::Entry e = cTable_.decode(in.peek(16));
@@ -310,19 +317,16 @@ class Decoder {
         const bool isMatch = literals == 0;
         // Up to 16 + 16 + 15 bits: all of them in the 56 a refill leaves.
         const uint64_t afterC = in.bits << cLength;
-        DecodeTable::Entry p = positions[afterC >> (64 - pBits)];
-        if (isMatch & (p.length >= DecodeTable::kInvalid)) {
-          p = pTable_.decode(static_cast<uint32_t>(afterC >> 48));
-          if (p.length == DecodeTable::kInvalid) {
+        DecodeTable::PositionStep p = steps[afterC >> (64 - kPTableBits)];
+        if (isMatch & (p.mask == DecodeTable::kLongStep)) {
+          const DecodeTable::Entry e = pTable_.decode(static_cast<uint32_t>(afterC >> 48));
+          if (e.length == DecodeTable::kInvalid) {
             error = "an undefined position code";
             break;
           }
+          p = DecodeTable::positionStep(e.symbol, e.length);
         }
-        // For a literal, p may be a long-code mark: keep its shifts defined.
-        const uint32_t pLength = p.length & 31;
-        const uint32_t extraBits = p.symbol >= 2 ? p.symbol - 1u : 0u;
-        const uint32_t extra = static_cast<uint32_t>(((afterC << pLength) >> 1) >> (63 - extraBits));
-        const uint64_t offset = (p.symbol >= 2 ? 1u << extraBits : p.symbol) | extra;
+        const uint64_t offset = p.base | (((afterC >> 1) >> (63 - p.bits)) & p.mask);
         const uint64_t len = symbol - 256 + kMinMatch;
         // Masks rather than selects or &&, which the compiler would make
         // branches. A sign bit set: the match starts before the dictionary
@@ -332,15 +336,15 @@ class Decoder {
           error = matchError(static_cast<uint32_t>(len), static_cast<uint32_t>(offset), total);
           break;
         }
-        in.skip(static_cast<int>(cLength + ((pLength + extraBits) & match)));
-        tokens[n++] = static_cast<uint32_t>((matchToken(static_cast<uint32_t>(len), static_cast<uint32_t>(offset)) & match) |
-                                            (literalsToken(symbol, literals) & ~match));
+        in.skip(static_cast<int>(cLength + (p.bits & match)));
+        const uint32_t asMatch = matchToken(static_cast<uint32_t>(len), static_cast<uint32_t>(offset));
+        *t++ = static_cast<uint32_t>((asMatch & match) | (literalsToken(symbol, literals) & ~match));
         total += literals + (len & match);
         left -= static_cast<uint32_t>(literals + (1 & match));
-      } while (--steps > 0);
+      } while (--k > 0);
     }
     bits_.endFast(in);
-    count_ = n;
+    count_ = static_cast<size_t>(t - tokens_);
     total_ = total;
     blockLeft_ = left;
     return error ? fail(error) : true;
@@ -403,7 +407,9 @@ class Decoder {
   uint32_t blocks_ = 0;
   uint64_t blockStart_ = 0;  // bit position of the last block's start
   std::string error_;
-  DecodeTable ptTable_{8}, cTable_{12, true}, pTable_{8};
+  DecodeTable ptTable_{8};
+  DecodeTable cTable_{kCTableBits, DecodeTable::Lookups::LiteralPairs};
+  DecodeTable pTable_{kPTableBits, DecodeTable::Lookups::PositionSteps};
 };
 
 }  // namespace
