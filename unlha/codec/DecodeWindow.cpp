@@ -3,8 +3,11 @@
 namespace ravolk::unlha::lh {
 
 DecodeWindow::DecodeWindow(size_t dictSize, uint64_t originalSize, ByteSink& out)
-    : dictSize_(dictSize), out_(out), window_(dictSize + kOutChunk + kMaxMatch + 16) {
-  if (originalSize >= kBackgroundCrcFrom) crcBehind_ = std::make_unique<BackgroundCrc>(window_.size());
+    : dictSize_(dictSize),
+      outChunk_(originalSize >= kLongDataFrom ? kLongOutChunk : kOutChunk),
+      out_(out),
+      window_(dictSize + outChunk_ + kMaxMatch + 16) {
+  if (originalSize >= kLongDataFrom) crcBehind_ = std::make_unique<BackgroundCrc>(window_.size());
 }
 
 bool DecodeWindow::apply(const uint32_t* tokens, size_t n) {

@@ -74,20 +74,23 @@ class DecodeWindow {
   void setPos(size_t pos) { pos_ = pos; }
   // Applies one token without sliding.
   void put(uint32_t token) { pos_ = applyToken(window_.data(), pos_, token); }
-  size_t slideAt() const { return dictSize_ + kOutChunk; }
+  size_t slideAt() const { return dictSize_ + outChunk_; }
   // Writes the chunk and keeps the last dictionary's worth for references.
   bool slide();
   // The CRC of everything written.
   uint16_t crc() { return crcBehind_ ? crcBehind_->crc() : crc_; }
 
  private:
-  static constexpr size_t kOutChunk = 128 * 1024;
-  // A helper thread costs more than it saves on short data.
-  static constexpr uint64_t kBackgroundCrcFrom = 4u << 20;
+  // Long data goes out in larger chunks: each one costs a slide of the
+  // dictionary and a hand-off to the CRC's thread. A helper thread costs
+  // more than it saves on short data.
+  static constexpr size_t kOutChunk = 128 * 1024, kLongOutChunk = 1024 * 1024;
+  static constexpr uint64_t kLongDataFrom = 4u << 20;
 
   bool flush();
 
   size_t dictSize_;
+  size_t outChunk_;
   ByteSink& out_;
   std::vector<uint8_t> window_;
   size_t pos_ = 0, flushed_ = 0;

@@ -71,7 +71,7 @@ class Decoder {
   // Bits each table resolves in one look-up.
   static constexpr int kCTableBits = 12, kPTableBits = 8;
   // Batches large enough that handing them over costs little.
-  static constexpr size_t kPipelineBatch = 32 * 1024;
+  static constexpr size_t kPipelineBatch = 128 * 1024;
   static constexpr uint64_t kPipelineFrom = 4u << 20;
 
   bool fail(const char* what) {

@@ -36,7 +36,7 @@ class TokenPipeline {
   bool finish();
 
  private:
-  static constexpr size_t kBatches = 6;
+  static constexpr size_t kBatches = 4;
 
   void work();
 
