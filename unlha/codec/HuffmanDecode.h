@@ -36,10 +36,11 @@ class DecodeTable {
   // `mask` bits that end `bits` bits on (the code and its extra bits). A
   // `mask` of kLongStep: the code is long or undefined, and decode() says
   // which (`bits` is then 0).
+  // Eight bytes, so that an index scales with one shift.
   struct PositionStep {
     uint16_t base;
     uint16_t mask;
-    uint8_t bits;
+    uint32_t bits;
   };
 
   enum class Lookups { Codes, LiteralPairs, PositionSteps };
@@ -76,10 +77,10 @@ class DecodeTable {
   const PositionStep* positionSteps() const { return steps_.data(); }
   // The step of a position symbol decoded on its own (by decode()).
   static PositionStep positionStep(uint32_t symbol, uint32_t codeLength) {
-    if (symbol < 2) return PositionStep{static_cast<uint16_t>(symbol), 0, static_cast<uint8_t>(codeLength)};
+    if (symbol < 2) return PositionStep{static_cast<uint16_t>(symbol), 0, codeLength};
     const uint32_t extra = symbol - 1;
     return PositionStep{static_cast<uint16_t>(1u << extra), static_cast<uint16_t>((1u << extra) - 1),
-                        static_cast<uint8_t>(codeLength + extra)};
+                        codeLength + extra};
   }
 
  private:
