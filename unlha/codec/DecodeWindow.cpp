@@ -1,12 +1,15 @@
 #include "unlha/codec/DecodeWindow.h"
 
+#include <algorithm>
+
 namespace ravolk::unlha::lh {
 
 DecodeWindow::DecodeWindow(size_t dictSize, uint64_t originalSize, ByteSink& out)
     : dictSize_(dictSize),
       outChunk_(originalSize >= kLongDataFrom ? kLongOutChunk : kOutChunk),
       out_(out),
-      window_(dictSize + outChunk_ + kMaxMatch + 16) {
+      // Short data never slides: room for itself is enough.
+      window_(static_cast<size_t>(std::min<uint64_t>(originalSize, dictSize + outChunk_)) + kMaxMatch + 16) {
   if (originalSize >= kLongDataFrom) crcBehind_ = std::make_unique<BackgroundCrc>(window_.size());
 }
 
