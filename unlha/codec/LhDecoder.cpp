@@ -1,7 +1,8 @@
-// The -lh5-/-lh6-/-lh7- decoder. It reads the codes into batches of
-// literals and matches, which a DecodeWindow then applies, and checks
-// everything it reads: the tables, every position and length against the
-// data so far, and the stream's size against packedSize.
+// The -lh5-/-lh6-/-lh7- decoder. It reads the codes into a DecodeWindow:
+// straight into the window on the caller's thread, or, for long data, as
+// batches of tokens that a helper thread applies. It checks everything it
+// reads: the tables, every position and length against the data so far,
+// and the stream's size against packedSize.
 #include <algorithm>
 #include <cstring>
 #include <memory>
