@@ -61,14 +61,15 @@ class DecodeWindow {
  public:
   DecodeWindow(size_t dictSize, uint64_t originalSize, ByteSink& out);
 
-  // Applies `n` tokens, sliding as needed. False once the sink refused a chunk; the tokens
-  // after that one are dropped.
+  // Applies `n` tokens, sliding as needed. False once the sink refused a
+  // chunk; the tokens after that one are dropped.
   bool apply(const uint32_t* tokens, size_t n);
   // Writes what is left.
   bool finish() { return flush(); }
 
-  // The window itself: the next byte goes to bytes()[pos()]. There is room
-  // for a whole match (and 16 bytes of a copy's overshoot) below slideAt().
+  // The window itself: the next byte goes to bytes()[pos()]. Past
+  // slideAt() (or the data's end) there is room for a whole match and 16
+  // bytes of a copy's overshoot.
   uint8_t* bytes() { return window_.data(); }
   size_t pos() const { return pos_; }
   void setPos(size_t pos) { pos_ = pos; }
