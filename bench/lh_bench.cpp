@@ -67,10 +67,13 @@ class MemorySink : public ByteSink {
 };
 
 // Compares what is written with the original as it comes, so that timing
-// the decoder measures no allocation or copying of its output.
+// the decoder measures no allocation or copying of its output. Like the
+// archiver's sinks, it lets the decoder write from a helper thread, so long
+// data is timed as the archiver decodes it.
 class ComparingSink : public ByteSink {
  public:
   explicit ComparingSink(const std::vector<uint8_t>& expected) : expected_(expected) {}
+  bool writableFromAnyThread() const override { return true; }
   bool write(const uint8_t* data, size_t size) override {
     if (size > expected_.size() - pos_ || std::memcmp(data, expected_.data() + pos_, size) != 0) same = false;
     pos_ += size < expected_.size() - pos_ ? size : expected_.size() - pos_;

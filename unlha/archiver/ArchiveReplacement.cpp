@@ -241,13 +241,21 @@ int ArchiveReplacement::copyBesideTarget(std::string& besidePath, std::string* e
   return code;
 }
 
-int ArchiveReplacement::commit(std::string* error) {
+int ArchiveReplacement::flushToDisk(std::string* error) {
+  flushed_ = true;
   const FormatError closed = sink_->close();
   if (closed) {
     *error = closed.message;
     return closed.kind == ErrorKind::NoSpace    ? kDiskFull
            : closed.kind == ErrorKind::ReadOnly ? kReadOnly
                                                 : kCannotWrite;
+  }
+  return kOk;
+}
+
+int ArchiveReplacement::commit(std::string* error) {
+  if (!flushed_) {
+    if (int code = flushToDisk(error)) return code;
   }
   ::chmod(tempPath_.c_str(), finalMode_);
 

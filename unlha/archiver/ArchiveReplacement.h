@@ -47,7 +47,12 @@ class ArchiveReplacement {
   ByteSink& sink() { return *sink_; }
   const std::string& tempPath() const { return tempPath_; }
 
-  // Flushes, fsyncs and puts the new archive in place. 0 or a ReturnCode.
+  // Flushes and fsyncs the complete new archive, leaving commit() only
+  // the rename; a caller may do this while its last checks still run.
+  // 0 or a ReturnCode. Nothing may be written after it.
+  int flushToDisk(std::string* error);
+  // Flushes and fsyncs (unless flushToDisk() did) and puts the new
+  // archive in place. 0 or a ReturnCode.
   int commit(std::string* error);
 
  private:
@@ -60,6 +65,7 @@ class ArchiveReplacement {
   std::unique_ptr<FileSink> sink_;
   int tempLock_ = -1, besideLock_ = -1;  // flocks held on the two temporary files
   mode_t finalMode_ = 0644;
+  bool flushed_ = false;
   bool committed_ = false;
 };
 

@@ -53,11 +53,16 @@ int runDelete(const CommandOptions& options, Report& report) {
     }
     reportIfUnchecked(*m, report);
   }
+  // The new archive goes to the disk while the last checks run; a damaged
+  // member found meanwhile is still reported first, and the file dropped.
+  const FormatError finished = checks.failed() ? FormatError{} : writer.finish();
+  const int flushed = checks.failed() || finished ? kOk : replacement->flushToDisk(&error);
   FormatError damage;
   if (checks.wait(damage)) {
     return failWith(report, keptMemberCode(damage, kCannotRead), archive + ": " + damage.message);
   }
-  if (FormatError e = writer.finish()) return failWith(report, returnCodeFor(e, kCannotWrite), e.message);
+  if (finished) return failWith(report, returnCodeFor(finished, kCannotWrite), finished.message);
+  if (flushed) return failWith(report, flushed, error);
   if (int code = replacement->commit(&error)) return failWith(report, code, error);
   for (const Member* m : drop) report.add("deleted: " + m->path);
   report.add(std::to_string(drop.size()) + " deleted, " + std::to_string(keep.size()) +

@@ -3,6 +3,7 @@
 // so a truncated stream is an error rather than a read out of bounds.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,7 +14,8 @@ namespace ravolk::unlha::lh {
 
 class BitReader {
  public:
-  BitReader(ByteSource& in, uint64_t limit) : in_(in), remaining_(limit), buf_(kChunk + 8) {}
+  BitReader(ByteSource& in, uint64_t limit)
+      : in_(in), remaining_(limit), buf_(static_cast<size_t>(std::min<uint64_t>(limit, kChunk)) + 8) {}
 
   // The next `n` bits (1..16) without consuming them.
   uint32_t peek(int n) {
@@ -81,7 +83,8 @@ class BitReader {
   }
 
  private:
-  static constexpr size_t kChunk = 64 * 1024;
+  // Reads of a long stream are few; a short one takes a buffer its size.
+  static constexpr size_t kChunk = 256 * 1024;
 
   void refill() {
     if (end_ - pos_ >= 8) {

@@ -50,12 +50,22 @@ bool DecodeTable::build(const uint8_t* lengths, int n) {
     }
   }
   buildPairs();
+  buildSteps();
   return true;
 }
 
 void DecodeTable::buildSingle(int symbol) {
   std::fill(table_.begin(), table_.end(), Entry{static_cast<uint16_t>(symbol), 0});
   buildPairs();
+  buildSteps();
+}
+
+void DecodeTable::buildSteps() {
+  for (size_t i = 0; i < steps_.size(); ++i) {
+    const Entry e = table_[i];
+    steps_[i] = e.length == kLong || e.length == kInvalid ? PositionStep{0, kLongStep, 0}
+                                                           : positionStep(e.symbol, e.length);
+  }
 }
 
 void DecodeTable::buildPairs() {

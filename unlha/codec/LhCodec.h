@@ -26,6 +26,9 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual bool write(const uint8_t* data, size_t size) = 0;
+  // True when write() may be called from a helper thread while the caller
+  // waits in the codec: the sink touches nothing the caller's thread owns.
+  virtual bool writableFromAnyThread() const { return false; }
 };
 
 struct LhMethod {

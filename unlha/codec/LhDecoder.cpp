@@ -1,16 +1,19 @@
-// The -lh5-/-lh6-/-lh7- decoder. It streams through a window of the
-// dictionary size plus an output chunk, and checks everything it reads: the
-// tables, every position and length against the data so far, and the stream's
-// size against packedSize.
+// The -lh5-/-lh6-/-lh7- decoder. It reads the codes into a DecodeWindow:
+// straight into the window on the caller's thread, or, for long data, as
+// batches of tokens that a helper thread applies. It checks everything it
+// reads: the tables, every position and length against the data so far,
+// and the stream's size against packedSize.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "unlha/codec/BackgroundCrc.h"
 #include "unlha/codec/BitReader.h"
+#include "unlha/codec/DecodeWindow.h"
 #include "unlha/codec/HuffmanDecode.h"
 #include "unlha/codec/LhCodec.h"
 #include "unlha/codec/LhConstants.h"
+#include "unlha/codec/TokenPipeline.h"
 
 namespace ravolk::unlha {
 namespace {
@@ -25,17 +28,28 @@ class Decoder {
         dictSize_(size_t{1} << m.dictBits),
         bits_(in, packedSize),
         originalSize_(originalSize),
-        out_(out),
         strict_(strict),
-        window_(dictSize_ + kOutChunk + kMaxMatch + 16) {
-    // A helper thread costs more than it saves on short data.
-    if (originalSize >= kBackgroundCrcFrom) crcBehind_ = std::make_unique<BackgroundCrc>(window_.size());
+        window_(dictSize_, originalSize, out) {
+    // Long data whose sink any thread may write is applied on a helper, so
+    // that this thread only reads the codes.
+    if (originalSize >= kPipelineFrom && out.writableFromAnyThread()) {
+      pipeline_ = std::make_unique<TokenPipeline>(
+          kPipelineBatch, [this](const uint32_t* t, size_t n) { return window_.apply(t, n); });
+      if (!pipeline_->running()) pipeline_.reset();
+    }
+    if (pipeline_) tokens_ = pipeline_->batch();
   }
 
   DecodeResult run() {
     DecodeResult r;
     while (total_ < originalSize_) {
       if (!decodeBlock()) break;
+    }
+    if (pipeline_) {
+      // The window's failure to write comes earlier in the data than any
+      // error of the codes read after it.
+      const bool applied = handOff();
+      if (!pipeline_->finish() || !applied) error_ = kWriteError;
     }
     if (error_.empty() && blockLeft_ != 0 && strict_)
       error_ = "the last block holds more codes than the data needs";
@@ -44,8 +58,8 @@ class Decoder {
       if (strict_ ? !bits_.restIsZeroPadding() : bits_.bitsLeft() >= 8)
         error_ = "data follows the end of the compressed stream";
     }
-    if (error_.empty()) flush();
-    r.crc = crcBehind_ ? crcBehind_->crc() : crc_;
+    if (error_.empty() && !window_.finish()) error_ = kWriteError;
+    r.crc = window_.crc();
     r.blocks = blocks_;
     if (blocks_ > 0) r.lastBlockBits = (bits_.consumed() + 7) / 8 * 8 - blockStart_;
     r.ok = error_.empty();
@@ -54,12 +68,28 @@ class Decoder {
   }
 
  private:
-  static constexpr size_t kOutChunk = 128 * 1024;
-  static constexpr uint64_t kBackgroundCrcFrom = 4u << 20;
+  static constexpr const char* kWriteError = "the decoded data could not be written";
+  // Bits each table resolves in one look-up.
+  static constexpr int kCTableBits = 12, kPTableBits = 8;
+  // Batches large enough that handing them over costs little.
+  static constexpr size_t kPipelineBatch = 128 * 1024;
+  static constexpr uint64_t kPipelineFrom = 4u << 20;
 
   bool fail(const char* what) {
     if (error_.empty()) error_ = what;
     return false;
+  }
+
+  // Hands the batch to the window's thread. False once the window could
+  // not write its data.
+  bool handOff() {
+    const size_t n = count_;
+    count_ = 0;
+    if (writeFailed_) return false;
+    if (n == 0) return true;
+    writeFailed_ = !pipeline_->push(n);
+    tokens_ = pipeline_->batch();
+    return !writeFailed_;
   }
 
   bool readLength(uint8_t& len) {
@@ -137,104 +167,199 @@ class Decoder {
     if (!readSmallTable(pTable_, method_.np, method_.pbit, false)) return false;
 
     while (blockLeft_ > 0 && total_ < originalSize_) {
-      if (!decodeFast()) return false;
-      if (pos_ >= dictSize_ + kOutChunk && !slide()) return false;
+      if (pipeline_) {
+        if (!readTokens()) return false;
+        if (count_ == batchSize_ && !handOff()) return false;
+      } else {
+        if (!decodeFast()) return false;
+        if (window_.pos() >= window_.slideAt() && !window_.slide()) return fail(kWriteError);
+      }
       if (blockLeft_ == 0 || total_ >= originalSize_) break;
       if (!decodeOne()) return false;
     }
     return true;
   }
 
-  // Decodes codes while nothing near them needs a check of its own: 8 bytes
-  // of the stream are buffered, two codes are left in the block and two
-  // bytes in the data, and the window has room for a whole match. Each step
-  // starts with one refill, enough for the longest literal pair or match
-  // (16 + 16 + 15 bits). The state lives in locals meanwhile. Returns false
-  // on an error.
-  bool decodeFast() {
+  // Decodes codes into the window while nothing near them needs a check of
+  // its own: 8 bytes of the stream are buffered, two codes are left in the
+  // block and two bytes in the data, and the window has room for a whole
+  // match. Each step starts with one refill, enough for the longest literal
+  // pair or match (16 + 16 + 15 bits). The state lives in locals meanwhile.
+  // Returns false on an error.
+  [[gnu::noinline]] bool decodeFast() {
     // Locals throughout: the window's byte stores could alias any member.
-    uint8_t* const w = window_.data();
-    const size_t slideAt = dictSize_ + kOutChunk;
+    uint8_t* const w = window_.bytes();
     const uint64_t dict = dictSize_, size = originalSize_;
-    const int cBits = cTable_.bits(), pShift = 16 - pTable_.bits();
     const DecodeTable::Pair* const pairs = cTable_.pairs();
-    const DecodeTable::Entry* const positions = pTable_.entries();
+    const DecodeTable::PositionStep* const steps = pTable_.positionSteps();
     lh::BitReader::Fast in = bits_.beginFast();
-    size_t pos = pos_;
+    size_t pos = window_.pos();
     // The data so far is pos + before: both grow together here. One bound
     // on pos keeps room in the window and two bytes before the data's end.
-    const uint64_t before = total_ - pos_;
+    const uint64_t before = total_ - pos;
     const uint64_t toEnd = size - before;  // > pos, as total_ < size
+    const size_t slideAt = window_.slideAt();
     const size_t posLimit = toEnd - 1 < slideAt ? static_cast<size_t>(toEnd - 1) : slideAt;
     uint32_t left = blockLeft_;
     const char* error = nullptr;
-    while (left >= 2 && pos < posLimit && in.canRefill()) {
-      in.refill();
-      const DecodeTable::Pair c = pairs[in.peek(cBits)];
-      if (c.literals) {
-        // Both bytes are stored either way: the second one of a lone
-        // literal is overwritten by the next output.
-        in.skip(c.length);
-        w[pos] = static_cast<uint8_t>(c.symbol);
-        w[pos + 1] = static_cast<uint8_t>(c.symbol >> 8);
-        pos += c.literals;
-        left -= c.literals;
-        continue;
+    while (!error) {
+      uint64_t k = safeSteps(left, UINT64_MAX, in, pos < posLimit ? posLimit - pos : 0);
+      if (k == 0) {
+        // Near a bound: one step at a time.
+        if (!(left >= 2 && pos < posLimit && in.canRefill())) break;
+        k = 1;
       }
-      uint32_t symbol = c.symbol;
-      if (c.length == DecodeTable::kLong) {
-        const DecodeTable::Entry e = cTable_.decode(in.peek(16));
-        if (e.length == DecodeTable::kInvalid) {
-          error = "an undefined code";
-          break;
-        }
-        in.skip(e.length);
-        symbol = e.symbol;
-        if (symbol < 256) {
-          w[pos++] = static_cast<uint8_t>(symbol);
-          --left;
+      do {
+        in.refill();
+        const DecodeTable::Pair c = pairs[in.peek(kCTableBits)];
+        if (c.literals) {
+          // Both bytes are stored either way: the second one of a lone
+          // literal is overwritten by the next output.
+          in.skip(c.length);
+          w[pos] = static_cast<uint8_t>(c.symbol);
+          w[pos + 1] = static_cast<uint8_t>(c.symbol >> 8);
+          pos += c.literals;
+          left -= c.literals;
           continue;
         }
-      } else {
-        in.skip(c.length);
-      }
-      --left;
-      const uint32_t len = symbol - 256 + kMinMatch;
-      DecodeTable::Entry p = positions[in.peek(16) >> pShift];
-      if (p.length == DecodeTable::kLong) p = pTable_.decode(in.peek(16));
-      if (p.length == DecodeTable::kInvalid) {
-        error = "an undefined position code";
-        break;
-      }
-      in.skip(p.length);
-      uint32_t offset = p.symbol;
-      if (offset >= 2) {
-        offset = (1u << (offset - 1)) | in.peek(offset - 1);
-        in.skip(p.symbol - 1);
-      }
-      if (offset >= dict || offset >= pos + before || len > toEnd - pos) {
-        error = matchError(len, offset, pos + before);
-        break;
-      }
-      copyMatch(w + pos, len, offset + 1);
-      pos += len;
+        uint32_t symbol = c.symbol;
+        if (c.length == DecodeTable::kLong) {
+          const DecodeTable::Entry e = cTable_.decode(in.peek(16));
+          if (e.length == DecodeTable::kInvalid) {
+            error = "an undefined code";
+            break;
+          }
+          in.skip(e.length);
+          symbol = e.symbol;
+          if (symbol < 256) {
+            w[pos++] = static_cast<uint8_t>(symbol);
+            --left;
+            continue;
+          }
+        } else {
+          in.skip(c.length);
+        }
+        --left;
+        const uint32_t len = symbol - 256 + kMinMatch;
+        DecodeTable::PositionStep p = steps[in.peek(kPTableBits)];
+        if (p.mask == DecodeTable::kLongStep) {
+          const DecodeTable::Entry e = pTable_.decode(in.peek(16));
+          if (e.length == DecodeTable::kInvalid) {
+            error = "an undefined position code";
+            break;
+          }
+          p = DecodeTable::positionStep(e.symbol, e.length);
+        }
+        const uint32_t offset = p.base | (static_cast<uint32_t>((in.bits >> 1) >> (63 - p.bits)) & p.mask);
+        in.skip(p.bits);
+        if (offset >= dict || offset >= pos + before || len > toEnd - pos) {
+          error = matchError(len, offset, pos + before);
+          break;
+        }
+        copyMatch(w + pos, len, offset + 1);
+        pos += len;
+      } while (--k > 0);
     }
     bits_.endFast(in);
-    pos_ = pos;
+    window_.setPos(pos);
     total_ = pos + before;
     blockLeft_ = left;
     return error ? fail(error) : true;
   }
 
+  // Steps that may run before any of the fast loops' bounds could be hit:
+  // each step takes at most two codes, one token, 7 bytes of the buffered
+  // stream and kMaxMatch bytes of data or window.
+  static uint64_t safeSteps(uint32_t codesLeft, uint64_t tokenRoom, const lh::BitReader::Fast& in,
+                            uint64_t dataRoom) {
+    if (dataRoom == 0) return 0;
+    uint64_t steps = std::min<uint64_t>(codesLeft / 2, tokenRoom);
+    steps = std::min<uint64_t>(steps, static_cast<uint64_t>(in.end - in.next) / 8);
+    return std::min<uint64_t>(steps, (dataRoom - 1) / kMaxMatch + 1);
+  }
+
+  // The same for a window on another thread: reads codes into tokens while
+  // 8 bytes of the stream are buffered, two codes are left in the block, two
+  // bytes in the data and one token in the batch. Nothing here depends on
+  // the data, so a step reads a literal pair or a match without a branch
+  // between the two: the position code after the C code is looked up either
+  // way and used only for a match. Long codes take a branch of their own.
+  [[gnu::noinline]] bool readTokens() {
+    const uint64_t dict = dictSize_, size = originalSize_;
+    const DecodeTable::Pair* const pairs = cTable_.pairs();
+    const DecodeTable::PositionStep* const steps = pTable_.positionSteps();
+    lh::BitReader::Fast in = bits_.beginFast();
+    uint32_t* t = tokens_ + count_;
+    uint32_t* const tEnd = tokens_ + batchSize_;
+    uint64_t total = total_;
+    uint32_t left = blockLeft_;
+    const char* error = nullptr;
+    while (!error) {
+      uint64_t k = safeSteps(left, static_cast<uint64_t>(tEnd - t), in, total < size - 1 ? size - 1 - total : 0);
+      if (k == 0) {
+        // Near a bound: one step at a time.
+        if (!(left >= 2 && total < size - 1 && t < tEnd && in.canRefill())) break;
+        k = 1;
+      }
+      do {
+        in.refill();
+        const DecodeTable::Pair c = pairs[in.peek(kCTableBits)];
+        uint32_t symbol = c.symbol, cLength = c.length, literals = c.literals;
+        if (c.length == DecodeTable::kLong) {
+          const DecodeTable::Entry e = cTable_.decode(in.peek(16));
+          if (e.length == DecodeTable::kInvalid) {
+            error = "an undefined code";
+            break;
+          }
+          symbol = e.symbol;
+          cLength = e.length;
+          literals = symbol < 256;
+        }
+        const bool isMatch = literals == 0;
+        // Up to 16 + 16 + 15 bits: all of them in the 56 a refill leaves.
+        const uint64_t afterC = in.bits << cLength;
+        DecodeTable::PositionStep p = steps[afterC >> (64 - kPTableBits)];
+        if (isMatch & (p.mask == DecodeTable::kLongStep)) {
+          const DecodeTable::Entry e = pTable_.decode(static_cast<uint32_t>(afterC >> 48));
+          if (e.length == DecodeTable::kInvalid) {
+            error = "an undefined position code";
+            break;
+          }
+          p = DecodeTable::positionStep(e.symbol, e.length);
+        }
+        const uint64_t offset = p.base | (((afterC >> 1) >> (63 - p.bits)) & p.mask);
+        const uint64_t len = symbol - 256 + kMinMatch;
+        // Masks rather than selects or &&, which the compiler would make
+        // branches. A sign bit set: the match starts before the dictionary
+        // or the data, or runs past the data's end.
+        const uint64_t match = 0 - static_cast<uint64_t>(isMatch);
+        if ((((dict - 1 - offset) | (total - 1 - offset) | (size - total - len)) & match) >> 63) {
+          error = matchError(static_cast<uint32_t>(len), static_cast<uint32_t>(offset), total);
+          break;
+        }
+        in.skip(static_cast<int>(cLength + (p.bits & match)));
+        const uint32_t asMatch = matchToken(static_cast<uint32_t>(len), static_cast<uint32_t>(offset));
+        *t++ = static_cast<uint32_t>((asMatch & match) | (literalsToken(symbol, literals) & ~match));
+        total += literals + (len & match);
+        left -= static_cast<uint32_t>(literals + (1 & match));
+      } while (--k > 0);
+    }
+    bits_.endFast(in);
+    count_ = static_cast<size_t>(t - tokens_);
+    total_ = total;
+    blockLeft_ = left;
+    return error ? fail(error) : true;
+  }
+
   // Decodes one code with every check, refilling from the source as needed
-  // (the window has room for it).
+  // (the window or the batch has room for it).
   bool decodeOne() {
     --blockLeft_;
     const DecodeTable::Entry c = cTable_.decode(bits_.peek(16));
     if (c.length == DecodeTable::kInvalid) return fail("an undefined code");
     bits_.skip(c.length);
     if (c.symbol < 256) {
-      window_[pos_++] = static_cast<uint8_t>(c.symbol);
+      put(literalsToken(c.symbol, 1));
       ++total_;
     } else {
       const uint32_t len = c.symbol - 256 + kMinMatch;
@@ -244,12 +369,18 @@ class Decoder {
       uint32_t offset = p.symbol;
       if (offset >= 2) offset = (1u << (offset - 1)) | bits_.read(offset - 1);
       if (const char* error = matchError(len, offset, total_)) return fail(error);
-      copyMatch(window_.data() + pos_, len, offset + 1);
-      pos_ += len;
+      put(matchToken(len, offset));
       total_ += len;
     }
     if (bits_.overrun()) return fail("the compressed data is truncated");
     return true;
+  }
+
+  // One token into the batch, or into the window at once (decodeBlock
+  // slides it).
+  void put(uint32_t token) {
+    if (pipeline_) tokens_[count_++] = token;
+    else window_.put(token);
   }
 
   // What is wrong with a match of `len` bytes from `offset` + 1 bytes back
@@ -261,57 +392,25 @@ class Decoder {
     return nullptr;
   }
 
-  // Copies `len` bytes from `distance` bytes back to `dst`. Steps as wide as
-  // the distance allows never read unwritten bytes; the window has spare
-  // room for the last step's overshoot.
-  static void copyMatch(uint8_t* dst, uint32_t len, uint32_t distance) {
-    const uint8_t* src = dst - distance;
-    if (distance >= 16) {
-      for (uint32_t k = 0; k < len; k += 16) std::memcpy(dst + k, src + k, 16);
-    } else if (distance >= 8) {
-      for (uint32_t k = 0; k < len; k += 8) std::memcpy(dst + k, src + k, 8);
-    } else if (distance == 1) {
-      std::memset(dst, *src, len);
-    } else {
-      for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
-    }
-  }
-
-  bool flush() {
-    if (pos_ > flushed_) {
-      if (crcBehind_) crcBehind_->add(window_.data() + flushed_, pos_ - flushed_);
-      else crc_ = crc16(crc_, window_.data() + flushed_, pos_ - flushed_);
-      if (!out_.write(window_.data() + flushed_, pos_ - flushed_))
-        return fail("the decoded data could not be written");
-      flushed_ = pos_;
-    }
-    return true;
-  }
-
-  // Writes the chunk and keeps the last dictionary's worth for references.
-  bool slide() {
-    if (!flush()) return false;
-    std::memmove(window_.data(), window_.data() + pos_ - dictSize_, dictSize_);
-    pos_ = flushed_ = dictSize_;
-    return true;
-  }
-
   LhMethod method_;
   size_t dictSize_;
   lh::BitReader bits_;
   uint64_t originalSize_;
-  ByteSink& out_;
   bool strict_;
-  std::vector<uint8_t> window_;
-  size_t pos_ = 0, flushed_ = 0;
-  uint64_t total_ = 0;
+  DecodeWindow window_;
+  std::unique_ptr<TokenPipeline> pipeline_;  // for long data only
+  uint32_t* tokens_ = nullptr;               // the batch being filled
+  const size_t batchSize_ = kPipelineBatch;
+  size_t count_ = 0;  // tokens in the batch
+  bool writeFailed_ = false;
+  uint64_t total_ = 0;  // bytes of data read so far
   uint32_t blockLeft_ = 0;
   uint32_t blocks_ = 0;
   uint64_t blockStart_ = 0;  // bit position of the last block's start
-  uint16_t crc_ = 0;
-  std::unique_ptr<BackgroundCrc> crcBehind_;  // for long data only
   std::string error_;
-  DecodeTable ptTable_{8}, cTable_{12, true}, pTable_{8};
+  DecodeTable ptTable_{8};
+  DecodeTable cTable_{kCTableBits, DecodeTable::Lookups::LiteralPairs};
+  DecodeTable pTable_{kPTableBits, DecodeTable::Lookups::PositionSteps};
 };
 
 }  // namespace

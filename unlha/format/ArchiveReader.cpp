@@ -100,6 +100,7 @@ class CrcSink : public ByteSink {
     }
     return true;
   }
+  bool writableFromAnyThread() const override { return out_.writableFromAnyThread(); }
   bool computeCrc = true;
   uint16_t crc = 0;
   uint64_t count = 0;

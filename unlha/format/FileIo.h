@@ -94,6 +94,7 @@ class DiscardSink : public ByteSink {
     count += size;
     return true;
   }
+  bool writableFromAnyThread() const override { return true; }
   uint64_t count = 0;
 };
 

@@ -52,6 +52,7 @@ class ExtractedFile : public CheckedSink {
  public:
   ~ExtractedFile() override;
   bool write(const uint8_t* data, size_t size) override;
+  bool writableFromAnyThread() const override { return true; }  // only its own descriptor
   FormatError error() const override { return error_; }
   // Sets the modification time (and mode when given), closes the file.
   FormatError finish(int64_t mtime, std::optional<uint16_t> unixMode);

@@ -85,6 +85,28 @@ TEST_F(KeptMembers, DamagedMemberDataFailsTheRewriteAndKeepsTheOldArchive) {
   }
 }
 
+// A long member is decoded with its window on helper threads, for checks
+// and for extraction alike; damage in it still fails a rewrite.
+TEST_F(KeptMembers, ALongMemberIsExtractedAndCheckedLikeAShortOne) {
+  const std::string longText = ravolk::test::textBytes(5u << 20, 4);
+  writeHostFile(src + "/long.txt", longText);
+  ASSERT_EQ(run("a -x " + archive + " long.txt a.txt").code, 0);
+  EXPECT_EQ(run("t " + archive).code, 0);
+  const std::string target = dir.file("x");
+  ::mkdir(target.c_str(), 0755);
+  ASSERT_EQ(run("x " + archive + " " + target + "/ long.txt").code, 0);
+  EXPECT_TRUE(readHostFile(target + "/long.txt") == longText);
+
+  const std::string damaged = withDamagedData(readHostFile(archive), "long.txt");
+  writeHostFile(archive, damaged);
+  EXPECT_EQ(run("t " + archive).code, kHeaderBroken);
+  const auto r = run("d " + archive + " a.txt");
+  EXPECT_EQ(r.code, kHeaderBroken) << r.report;
+  EXPECT_NE(r.report.find("long.txt"), std::string::npos) << r.report;
+  EXPECT_TRUE(readHostFile(archive) == damaged) << "the old archive was changed";
+  EXPECT_EQ(folderNames(out), std::vector<std::string>{"A.LZH"}) << "temporary file left behind";
+}
+
 TEST_F(KeptMembers, IntactMembersAreCopiedByteForByteWithAnyNumberOfThreads) {
   ASSERT_EQ(run("a -x " + archive + " a.txt b.bin c.txt").code, 0);
   const std::string intact = readHostFile(archive);

@@ -50,6 +50,16 @@ Decoded decode(int level, const Bytes& stream, uint64_t originalSize, bool stric
   return d;
 }
 
+Decoded decodeInto(int level, const Bytes& stream, uint64_t originalSize, bool anyThread,
+                   size_t failAfter, size_t piece) {
+  VectorSource in(stream, piece);
+  VectorSink out(failAfter, anyThread);
+  Decoded d;
+  d.result = lhDecode(lhMethod(level), in, stream.size(), originalSize, out, true);
+  d.data = std::move(out.bytes);
+  return d;
+}
+
 Bytes randomBytes(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
   Bytes b(n);

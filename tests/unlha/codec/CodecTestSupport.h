@@ -24,15 +24,19 @@ class VectorSource : public ByteSource {
   size_t pos_ = 0;
 };
 
-// Collects what is written; refuses writes after `failAfter` bytes.
+// Collects what is written; refuses writes after `failAfter` bytes. With
+// `anyThread`, it lets the decoder write from a helper thread.
 class VectorSink : public ByteSink {
  public:
-  explicit VectorSink(size_t failAfter = SIZE_MAX) : failAfter_(failAfter) {}
+  explicit VectorSink(size_t failAfter = SIZE_MAX, bool anyThread = false)
+      : failAfter_(failAfter), anyThread_(anyThread) {}
   bool write(const uint8_t* data, size_t size) override;
+  bool writableFromAnyThread() const override { return anyThread_; }
   Bytes bytes;
 
  private:
   size_t failAfter_;
+  bool anyThread_;
 };
 
 struct Encoded {
@@ -50,6 +54,10 @@ struct Decoded {
 // Decodes with the strict reader rules unless told otherwise.
 Decoded decode(int level, const Bytes& stream, uint64_t originalSize, bool strict = true,
                size_t piece = SIZE_MAX);
+// Decodes into a sink that refuses writes after `failAfter` bytes, and that
+// the decoder may write from a helper thread when `anyThread` is set.
+Decoded decodeInto(int level, const Bytes& stream, uint64_t originalSize, bool anyThread,
+                   size_t failAfter = SIZE_MAX, size_t piece = SIZE_MAX);
 
 // Sample data.
 Bytes randomBytes(size_t n, uint32_t seed);

@@ -86,7 +86,7 @@ TEST(HuffmanDecode, PairLookUpsAgreeWithOneCodeAtATime) {
   buildCodeLengths(freq.data(), 510, 16, len.data());
   std::vector<uint16_t> code(freq.size());
   buildCanonicalCodes(len.data(), 510, code.data());
-  DecodeTable table(12, true);
+  DecodeTable table(12, DecodeTable::Lookups::LiteralPairs);
   ASSERT_TRUE(table.build(len.data(), 510));
   int pairs = 0, longCodes = 0;
   for (int a = 0; a < 510; ++a) {
