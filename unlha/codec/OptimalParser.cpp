@@ -11,6 +11,8 @@ namespace ravolk::unlha::lh {
 namespace {
 
 constexpr int kStretch = 4096;  // positions decided together
+// Positions searched right after the start of a match long enough to skip.
+constexpr int kSearchedAfterLongStart = 2;
 
 // The cheapest way found to reach a position of the stretch.
 struct Step {
@@ -62,7 +64,10 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
 
     int stop = stretch;
     Match taken{0, 0};
-    int skipTo = 0;  // positions before it lie inside a long match: no search
+    // Positions in [skipFrom, skipTo) lie inside a long match: no search.
+    // The first ones after its start are still searched, since a longer
+    // match starting there is the likeliest to pay.
+    int skipFrom = 0, skipTo = 0;
     for (int i = 0; i < stretch; ++i) {
       const uint32_t p = pos + static_cast<uint32_t>(i);
       const uint32_t base = steps[i].cost;
@@ -70,7 +75,7 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
       const uint32_t lit = base + model.literal(*finder.at(p));
       if (lit < steps[i + 1].cost) steps[i + 1] = {lit, 1, 0};
       if (end - p < static_cast<uint32_t>(kMinMatch)) continue;
-      if (i < skipTo) {
+      if (i >= skipFrom && i < skipTo) {
         finder.insert(p, tuning.maxChain);
         continue;
       }
@@ -78,7 +83,10 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
       const int n = finder.all(p, tuning.maxChain, tuning.nice, matches);
       if (n == 0) continue;
       const int longest = matches[n - 1].length;
-      if (tuning.goodLen && longest >= tuning.goodLen) skipTo = i + longest - 1;
+      if (tuning.goodLen && longest >= tuning.goodLen && i >= skipTo) {
+        skipFrom = i + 1 + kSearchedAfterLongStart;
+        skipTo = i + longest - 1;
+      }
       if (longest >= tuning.nice || p + static_cast<uint32_t>(longest) == end) {
         // Long enough to take as it is: decide the stretch up to here.
         stop = i;

@@ -15,17 +15,17 @@ int defaultEffort(int level) { return level >= 6 ? 3 : 5; }
 namespace lh {
 namespace {
 
-//                          hash maxChain goodLen maxLazy nice optimal trees
+//     hash maxChain goodLen maxLazy nice second look: below chain  optimal trees
 constexpr ParserTuning kTuning[kMaxEffort] = {
-    {0, 32, 8, 16, 64, false, false},     // 1
-    {0, 32, 16, 32, 128, false, false},   // 2
-    {0, 48, 16, 64, 128, false, false},   // 3
-    {0, 64, 16, 64, 128, false, false},   // 4
-    {0, 96, 32, 128, 256, false, false},  // 5
-    {0, 12, 24, 0, 64, true, false},      // 6: goodLen starts a skip
-    {0, 24, 32, 0, 96, true, false},      // 7
-    {0, 16, 0, 0, 128, true, true},       // 8: maxChain is the trees' depth
-    {0, 32, 0, 0, 128, true, true},       // 9
+    {0, 32, 8, 16, 64, 0, 0, false, false},       // 1
+    {0, 32, 16, 32, 128, 0, 0, false, false},     // 2
+    {0, 48, 16, 64, 128, 0, 0, false, false},     // 3
+    {0, 48, 16, 64, 128, 32, 8, false, false},    // 4
+    {0, 96, 32, 128, 256, 32, 12, false, false},  // 5
+    {0, 12, 12, 0, 64, 0, 0, true, false},        // 6: goodLen starts a skip
+    {0, 24, 24, 0, 96, 0, 0, true, false},        // 7
+    {0, 16, 0, 0, 128, 0, 0, true, true},         // 8: maxChain is the trees' depth
+    {0, 32, 0, 0, 128, 0, 0, true, true},         // 9
 };
 
 }  // namespace
