@@ -7,17 +7,27 @@ namespace {
 
 constexpr size_t kReadChunk = 128 * 1024;
 
+// The number of equal bytes at a and b, at most `limit`. Reads up to 7
+// bytes past the limit: the window keeps slack for that.
 inline int matchLength(const uint8_t* a, const uint8_t* b, int limit) {
   int len = 0;
-  while (len + 8 <= limit) {
+  while (true) {
     uint64_t x, y;
     std::memcpy(&x, a + len, 8);
     std::memcpy(&y, b + len, 8);
-    if (x != y) return len + (__builtin_ctzll(x ^ y) >> 3);
+    if (x != y) {
+      len += __builtin_ctzll(x ^ y) >> 3;
+      return len < limit ? len : std::max(limit, 0);
+    }
     len += 8;
+    if (len >= limit) return std::max(limit, 0);
   }
-  while (len < limit && a[len] == b[len]) ++len;
-  return len;
+}
+
+inline uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
 }
 
 }  // namespace
@@ -131,16 +141,25 @@ void MatchFinder::walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch) {
       if (!onMatch(len, near3) || len >= nice) return;
     }
   }
+  // A candidate longer than `best` agrees on bytes 0..best, so one compare
+  // of the four bytes that end at `best` (of the first three while there is
+  // no match yet) skips most others without counting their length.
+  const uint32_t* prev = prev_.data();
+  const uint32_t mask = mask_;
+  uint32_t tail = best >= 3 ? load32(s + best - 3) : load32(s) & 0xFFFFFF;
   while (cand >= minPos && maxChain-- > 0) {
-    const uint8_t* c = at(cand);
-    if (c[best] == s[best] && c[0] == s[0]) {
+    const uint8_t* c = s - (pos - cand);
+    const bool maybeLonger =
+        best >= 3 ? load32(c + best - 3) == tail : (load32(c) & 0xFFFFFF) == tail;
+    if (maybeLonger) {
       const int len = matchLength(s, c, limit);
       if (len > best) {
         best = len;
         if (!onMatch(len, cand) || len >= nice) return;
+        tail = load32(s + best - 3);
       }
     }
-    const uint32_t next = prev_[cand & mask_];
+    const uint32_t next = prev[cand & mask];
     if (next >= cand) return;  // the slot was reused by a later position
     cand = next;
   }
