@@ -1,5 +1,6 @@
 // What each effort asks of the parsers. Efforts 1 to 5 are lazy matching
-// over hash chains, with longer walks as the effort grows; 6 and 7 the
+// over hash chains, with longer walks as the effort grows (4 and 5 also
+// weigh a short match against one two positions on); 6 and 7 the
 // price-based parse over hash chains, which skips the search inside long
 // matches; 8 and 9 the price-based parse over binary trees, 9 with the
 // deepest descent. Even effort 1 walks far enough to stay smaller than the
@@ -10,7 +11,8 @@ namespace ravolk::unlha {
 
 // The deepest lazy search that still runs at least at gzip -6 speed on text:
 // the larger windows spend more per position on their longer chains.
-int defaultEffort(int level) { return level >= 6 ? 3 : 5; }
+// (The price-based parse is smaller still, but slower than gzip -6.)
+int defaultEffort(int level) { return level >= 7 ? 3 : level == 6 ? 4 : 5; }
 
 namespace lh {
 namespace {
@@ -20,9 +22,9 @@ constexpr ParserTuning kTuning[kMaxEffort] = {
     {0, 32, 8, 16, 64, 0, 0, false, false},       // 1
     {0, 32, 16, 32, 128, 0, 0, false, false},     // 2
     {0, 48, 16, 64, 128, 0, 0, false, false},     // 3
-    {0, 48, 16, 64, 128, 32, 8, false, false},    // 4
+    {0, 48, 16, 64, 128, 32, 4, false, false},    // 4
     {0, 96, 32, 128, 256, 32, 12, false, false},  // 5
-    {0, 12, 12, 0, 64, 0, 0, true, false},        // 6: goodLen starts a skip
+    {0, 32, 8, 0, 64, 0, 0, true, false},         // 6: goodLen starts a skip
     {0, 24, 24, 0, 96, 0, 0, true, false},        // 7
     {0, 16, 0, 0, 128, 0, 0, true, true},         // 8: maxChain is the trees' depth
     {0, 32, 0, 0, 128, 0, 0, true, true},         // 9
