@@ -12,6 +12,11 @@ namespace {
 
 // Symbols between two updates of the prices.
 constexpr uint32_t kRepriceEvery = 4096;
+// What a match two positions on must save beyond the one it displaces
+// (price units, six bits): two literals are a sure cost, the prices of the
+// match only a forecast, and on binaries a smaller margin makes the output
+// larger than without the second look.
+constexpr int64_t kSecondLookMargin = 6 * kPriceUnit;
 
 struct Choice {
   int length = 0;
@@ -77,11 +82,11 @@ void parseLazy(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
 
     if (prev.length >= kMinMatch && cur.saving <= prev.saving) {
       // A short match at pos - 1 may still lose to one at pos + 1 that
-      // saves more, after two literals.
+      // saves clearly more, after two literals.
       uint32_t inserted = pos;  // positions up to here are in the chains
       if (prev.length < tuning.secondLookBelow && end - (pos + 1) >= static_cast<uint32_t>(kMinMatch)) {
         const Choice next = bestMatchAt(finder, pos + 1, tuning.secondLookChain, tuning.nice, model,
-                                        prev.saving, matches);
+                                        prev.saving + kSecondLookMargin, matches);
         inserted = pos + 1;
         if (next.length) {
           emit(literalToken(*finder.at(pos - 1)));

@@ -22,7 +22,7 @@ constexpr ParserTuning kTuning[kMaxEffort] = {
     {0, 32, 8, 16, 64, 0, 0, false, false},       // 1
     {0, 32, 16, 32, 128, 0, 0, false, false},     // 2
     {0, 48, 16, 64, 128, 0, 0, false, false},     // 3
-    {0, 48, 16, 64, 128, 32, 4, false, false},    // 4
+    {0, 56, 16, 64, 128, 32, 4, false, false},    // 4
     {0, 96, 32, 128, 256, 32, 12, false, false},  // 5
     {0, 32, 8, 0, 64, 0, 0, true, false},         // 6: goodLen starts a skip
     {0, 24, 24, 0, 96, 0, 0, true, false},        // 7
