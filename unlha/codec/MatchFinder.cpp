@@ -180,6 +180,7 @@ int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
   uint32_t v;
   std::memcpy(&v, at(pos), 4);
   const uint32_t bucket = treeBucket(v);
+  prefetchHeads(pos + kSearchAhead);
   uint32_t cand = head_[bucket];
   head_[bucket] = pos;
 
