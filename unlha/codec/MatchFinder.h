@@ -72,7 +72,7 @@ class MatchFinder {
     std::memcpy(&v, at(pos), 4);
     const uint32_t h = hash4(v);
     prefetchHeads(pos + kInsertAhead);
-    prev_[pos & mask_] = head_[h];
+    link(pos, head_[h]);
     head_[h] = pos;
     head3_[hash3(v)] = pos;
   }
@@ -128,9 +128,20 @@ class MatchFinder {
     prefetchHeads(pos + kSearchAhead);
     chain = head_[h];
     near3 = head3_[h3];
-    prev_[pos & mask_] = chain;
+    link(pos, chain);
     head_[h] = pos;
     head3_[h3] = pos;
+  }
+  // A chain's node holds the next position of the chain and the one after
+  // it, so that a walk follows the chain two steps per wait for memory. Both
+  // stay true while the node is in reach: a slot is only taken again by the
+  // position one dictionary later, and then the old one is out of reach.
+  // (When `next` is out of reach, the second link is of no use and never
+  // followed.)
+  void link(uint32_t pos, uint32_t next) {
+    uint32_t* node = &prev_[2 * (pos & mask_)];
+    node[1] = prev_[2 * (next & mask_)];
+    node[0] = next;
   }
   template <typename OnMatch>
   void walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch);
@@ -191,7 +202,7 @@ class MatchFinder {
   size_t lookahead_;
   ByteSource* in_;
   std::vector<uint8_t> buf_;
-  std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds tree nodes in pairs
+  std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds chain and tree nodes in pairs
   uint32_t start_ = kStart;
   uint32_t base_ = kStart;  // position of buf_[0]
   uint32_t runFrom_ = 0, runTo_ = 0;  // [runFrom_, runTo_) holds one byte value
