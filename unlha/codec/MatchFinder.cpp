@@ -48,7 +48,7 @@ MatchFinder::MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead
       // the 8-byte compares and hash loads at the end.
       buf_(dictSize_ + lookahead + 2 * kReadChunk + 16),
       head_(size_t{1} << hashBits, 0),
-      prev_(2 * (size_t{slotMask_} + 1), 0),
+      prev_((kind == Kind::kTrees ? 2 : kChainLinks) * (size_t{slotMask_} + 1), 0),
       head3_(size_t{1} << kHash3Bits, 0) {}
 
 uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
@@ -165,11 +165,12 @@ void MatchFinder::walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch) {
     return c != minPos;
   };
   while (cand >= minPos && maxChain-- > 0) {
-    const uint32_t* node = &nodes[2 * (cand & mask)];
-    const uint32_t next = node[0], afterNext = node[1];
+    uint32_t links[kChainLinks];
+    std::memcpy(links, &nodes[kChainLinks * (cand & mask)], sizeof links);
     if (!look(cand)) return;
-    if (next < minPos || maxChain-- <= 0 || !look(next)) return;
-    cand = afterNext;
+    for (int k = 0; k + 1 < kChainLinks; ++k)
+      if (links[k] < minPos || maxChain-- <= 0 || !look(links[k])) return;
+    cand = links[kChainLinks - 1];
   }
 }
 

@@ -132,16 +132,18 @@ class MatchFinder {
     head_[h] = pos;
     head3_[h3] = pos;
   }
-  // A chain's node holds the next position of the chain and the one after
-  // it, so that a walk follows the chain two steps per wait for memory. Both
-  // stay true while the node is in reach: a slot is only taken again by the
-  // position one dictionary later, and then the old one is out of reach.
-  // (When `next` is out of reach, the second link is of no use and never
-  // followed.)
+  // A chain's node holds the next kChainLinks positions of the chain, so
+  // that a walk takes that many steps per wait for memory. They stay true
+  // while the node is in reach: a slot is only taken again by the position
+  // one dictionary later, and then the old one is out of reach. (Links
+  // past one out of reach are of no use and never followed.)
+  static constexpr int kChainLinks = 2;
   void link(uint32_t pos, uint32_t next) {
-    uint32_t* node = &prev_[2 * (pos & mask_)];
-    node[1] = prev_[2 * (next & mask_)];
-    node[0] = next;
+    const uint32_t* after = &prev_[kChainLinks * (next & mask_)];
+    uint32_t links[kChainLinks];
+    links[0] = next;
+    for (int k = 1; k < kChainLinks; ++k) links[k] = after[k - 1];
+    std::memcpy(&prev_[kChainLinks * (pos & mask_)], links, sizeof links);
   }
   template <typename OnMatch>
   void walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch);
@@ -202,7 +204,7 @@ class MatchFinder {
   size_t lookahead_;
   ByteSource* in_;
   std::vector<uint8_t> buf_;
-  std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds chain and tree nodes in pairs
+  std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds chain and tree nodes
   uint32_t start_ = kStart;
   uint32_t base_ = kStart;  // position of buf_[0]
   uint32_t runFrom_ = 0, runTo_ = 0;  // [runFrom_, runTo_) holds one byte value
