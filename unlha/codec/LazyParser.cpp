@@ -2,8 +2,8 @@
 // start a better one. "Better" is priced: the bits a match saves against
 // literals, under prices from the recent output, so a far short match or a
 // slightly longer but far more distant one loses to a cheap near one.
-// At the higher efforts a short match is also weighed against one starting
-// two positions on.
+// From effort 3 on, a short match is also weighed against one starting two
+// positions on.
 #include "unlha/codec/LhParsers.h"
 #include "unlha/codec/PriceModel.h"
 

@@ -1,6 +1,6 @@
 // What each effort asks of the parsers. Efforts 1 to 5 are lazy matching
-// over hash chains, with longer walks as the effort grows (4 and 5 also
-// weigh a short match against one two positions on); 6 and 7 the
+// over hash chains, with longer walks as the effort grows (from 3 on they
+// also weigh a short match against one two positions on); 6 and 7 the
 // price-based parse over hash chains, which skips the search inside long
 // matches; 8 and 9 the price-based parse over binary trees, 9 with the
 // deepest descent. Even effort 1 walks far enough to stay smaller than the
@@ -21,7 +21,7 @@ namespace {
 constexpr ParserTuning kTuning[kMaxEffort] = {
     {0, 32, 8, 16, 64, 0, 0, false, false},       // 1
     {0, 32, 16, 32, 128, 0, 0, false, false},     // 2
-    {0, 48, 16, 64, 128, 0, 0, false, false},     // 3
+    {0, 48, 16, 64, 128, 8, 1, false, false},     // 3
     {0, 56, 16, 64, 128, 32, 4, false, false},    // 4
     {0, 96, 32, 128, 256, 32, 12, false, false},  // 5
     {0, 32, 8, 0, 64, 0, 0, true, false},         // 6: goodLen starts a skip
