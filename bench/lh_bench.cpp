@@ -8,7 +8,8 @@
 //                                    archiver does (size and time include it)
 //   lh_bench stream LEVEL FILE [EFFORT]
 //                                    encode from disk into a counting sink
-//   lh_bench encode LEVEL IN OUT     write the raw compressed stream
+//   lh_bench encode LEVEL IN OUT [EFFORT]
+//                                    write the raw compressed stream
 //   lh_bench decode LEVEL IN SIZE OUT
 #include <chrono>
 #include <cstdio>
@@ -188,12 +189,14 @@ int stream(int level, const char* path, int effort) {
   return e.ok ? 0 : 1;
 }
 
-int encodeFile(int level, const char* inPath, const char* outPath) {
+int encodeFile(int level, const char* inPath, const char* outPath, int effort) {
   FILE* fi = openOrDie(inPath, "rb");
   FILE* fo = openOrDie(outPath, "wb");
   FileSource in(fi);
   FileSink out(fo);
-  const EncodeResult e = lhEncode(lhMethod(level), in, out);
+  EncodeOptions options;
+  options.effort = effort;
+  const EncodeResult e = lhEncode(lhMethod(level), in, out, options);
   std::fclose(fi);
   if (std::fclose(fo) != 0 || !e.ok) return 1;
   std::printf("%llu %llu %04x\n", static_cast<unsigned long long>(e.originalSize),
@@ -227,13 +230,14 @@ int main(int argc, char** argv) {
                  argc >= 6 && std::strcmp(argv[5], "store") == 0);
   if (argc >= 4 && std::strcmp(argv[1], "stream") == 0)
     return stream(std::atoi(argv[2]), argv[3], argc >= 5 ? std::atoi(argv[4]) : 0);
-  if (argc >= 5 && std::strcmp(argv[1], "encode") == 0) return encodeFile(std::atoi(argv[2]), argv[3], argv[4]);
+  if (argc >= 5 && std::strcmp(argv[1], "encode") == 0)
+    return encodeFile(std::atoi(argv[2]), argv[3], argv[4], argc >= 6 ? std::atoi(argv[5]) : 0);
   if (argc >= 6 && std::strcmp(argv[1], "decode") == 0)
     return decodeFile(std::atoi(argv[2]), argv[3], std::strtoull(argv[4], nullptr, 10), argv[5]);
   std::fprintf(stderr,
                "usage: lh_bench speed LEVEL FILE [EFFORT] [store]\n"
                "       lh_bench stream LEVEL FILE [EFFORT]\n"
-               "       lh_bench encode LEVEL IN OUT\n"
+               "       lh_bench encode LEVEL IN OUT [EFFORT]\n"
                "       lh_bench decode LEVEL IN SIZE OUT\n");
   return 2;
 }

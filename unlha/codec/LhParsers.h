@@ -15,6 +15,9 @@ struct ParserTuning {
                   // price-based: no search inside a match this long (0: never skip)
   int maxLazy;    // lazy: a match this long is taken without looking further
   int nice;       // a match this long ends the search
+  int secondLookBelow;  // lazy: a match shorter than this is also weighed
+                        // against the best one two positions on (0: never)
+  int secondLookChain;  // candidates looked at for that one
   bool optimal;   // price-based parse instead of lazy matching
   bool trees;     // binary-tree match finder instead of hash chains
 };

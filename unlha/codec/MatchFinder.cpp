@@ -7,17 +7,27 @@ namespace {
 
 constexpr size_t kReadChunk = 128 * 1024;
 
+// The number of equal bytes at a and b, at most `limit`. Reads up to 7
+// bytes past the limit: the window keeps slack for that.
 inline int matchLength(const uint8_t* a, const uint8_t* b, int limit) {
   int len = 0;
-  while (len + 8 <= limit) {
+  while (true) {
     uint64_t x, y;
     std::memcpy(&x, a + len, 8);
     std::memcpy(&y, b + len, 8);
-    if (x != y) return len + (__builtin_ctzll(x ^ y) >> 3);
+    if (x != y) {
+      len += __builtin_ctzll(x ^ y) >> 3;
+      return len < limit ? len : std::max(limit, 0);
+    }
     len += 8;
+    if (len >= limit) return std::max(limit, 0);
   }
-  while (len < limit && a[len] == b[len]) ++len;
-  return len;
+}
+
+inline uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
 }
 
 }  // namespace
@@ -38,7 +48,7 @@ MatchFinder::MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead
       // the 8-byte compares and hash loads at the end.
       buf_(dictSize_ + lookahead + 2 * kReadChunk + 16),
       head_(size_t{1} << hashBits, 0),
-      prev_(kind == Kind::kTrees ? 2 * (size_t{slotMask_} + 1) : size_t{dictSize_}, 0),
+      prev_((kind == Kind::kTrees ? 2 : kChainLinks) * (size_t{slotMask_} + 1), 0),
       head3_(size_t{1} << kHash3Bits, 0) {}
 
 uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
@@ -131,18 +141,36 @@ void MatchFinder::walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch) {
       if (!onMatch(len, near3) || len >= nice) return;
     }
   }
-  while (cand >= minPos && maxChain-- > 0) {
-    const uint8_t* c = at(cand);
-    if (c[best] == s[best] && c[0] == s[0]) {
-      const int len = matchLength(s, c, limit);
+  // A candidate longer than `best` agrees on bytes 0..best, so one compare
+  // of the four bytes that end at `best` (of the first three while there is
+  // no match yet) skips most others without counting their length.
+  const uint32_t* nodes = prev_.data();
+  const uint32_t mask = mask_;
+  uint32_t tail = best >= 3 ? load32(s + best - 3) : load32(s) & 0xFFFFFF;
+  // False when the walk is over.
+  auto look = [&](uint32_t c) {
+    const uint8_t* bytes = s - (pos - c);
+    const bool maybeLonger =
+        best >= 3 ? load32(bytes + best - 3) == tail : (load32(bytes) & 0xFFFFFF) == tail;
+    if (maybeLonger) {
+      const int len = matchLength(s, bytes, limit);
       if (len > best) {
         best = len;
-        if (!onMatch(len, cand) || len >= nice) return;
+        if (!onMatch(len, c) || len >= nice) return false;
+        tail = load32(s + best - 3);
       }
     }
-    const uint32_t next = prev_[cand & mask_];
-    if (next >= cand) return;  // the slot was reused by a later position
-    cand = next;
+    // The oldest position in reach shares its slot with pos, which has just
+    // taken it: the chain goes no further.
+    return c != minPos;
+  };
+  while (cand >= minPos && maxChain-- > 0) {
+    uint32_t links[kChainLinks];
+    std::memcpy(links, &nodes[kChainLinks * (cand & mask)], sizeof links);
+    if (!look(cand)) return;
+    for (int k = 0; k + 1 < kChainLinks; ++k)
+      if (links[k] < minPos || maxChain-- <= 0 || !look(links[k])) return;
+    cand = links[kChainLinks - 1];
   }
 }
 
@@ -161,6 +189,7 @@ int MatchFinder::treeWalk(uint32_t pos, int depth, Match* out, int nice) {
   uint32_t v;
   std::memcpy(&v, at(pos), 4);
   const uint32_t bucket = treeBucket(v);
+  prefetchHeads(pos + kSearchAhead);
   uint32_t cand = head_[bucket];
   head_[bucket] = pos;
 

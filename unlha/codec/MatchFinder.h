@@ -71,7 +71,8 @@ class MatchFinder {
     uint32_t v;
     std::memcpy(&v, at(pos), 4);
     const uint32_t h = hash4(v);
-    prev_[pos & mask_] = head_[h];
+    prefetchHeads(pos + kInsertAhead);
+    link(pos, head_[h]);
     head_[h] = pos;
     head3_[hash3(v)] = pos;
   }
@@ -95,16 +96,54 @@ class MatchFinder {
   // A tree's bucket: the first three bytes, over all of the hash bits.
   uint32_t treeBucket(uint32_t v) const { return ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - hashBits_); }
   static uint32_t hash3(uint32_t v) { return ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - kHash3Bits); }
+  // The hash heads are the one random access of every position: asking for
+  // those of a position a little ahead hides the wait for them. Positions
+  // are searched one after another; inserts inside a match are quicker, so
+  // they ask further ahead. (Bytes past the end are only a useless hint.)
+  static constexpr uint32_t kSearchAhead = 1, kInsertAhead = 4;
+  void prefetchHeads(uint32_t pos) const {
+    uint32_t v;
+    std::memcpy(&v, at(pos), 4);
+    if (kind_ == Kind::kTrees) {
+      prefetch(&head_[treeBucket(v)]);
+      return;
+    }
+    prefetch(&head_[hash4(v)]);
+    prefetch(&head3_[hash3(v)]);
+  }
+  // GCC 12 compiles __builtin_prefetch here to nothing (the address comes
+  // from the window's bytes), so x86 gets the instruction itself.
+  static void prefetch(const uint32_t* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
+  }
   // Inserts pos and gives the heads of its two chains (before pos).
   void insertHeads(uint32_t pos, uint32_t& near3, uint32_t& chain) {
     uint32_t v;
     std::memcpy(&v, at(pos), 4);
     const uint32_t h = hash4(v), h3 = hash3(v);
+    prefetchHeads(pos + kSearchAhead);
     chain = head_[h];
     near3 = head3_[h3];
-    prev_[pos & mask_] = chain;
+    link(pos, chain);
     head_[h] = pos;
     head3_[h3] = pos;
+  }
+  // A chain's node holds the next kChainLinks positions of the chain, so
+  // that a walk takes that many steps per wait for memory. They stay true
+  // while the node is in reach: a slot is only taken again by the position
+  // one dictionary later, and then the old one is out of reach. (Links
+  // past one out of reach are of no use and never followed.)
+  static constexpr int kChainLinks = 2;
+  void link(uint32_t pos, uint32_t next) {
+    const uint32_t* after = &prev_[kChainLinks * (next & mask_)];
+    uint32_t links[kChainLinks];
+    links[0] = next;
+    for (int k = 1; k < kChainLinks; ++k) links[k] = after[k - 1];
+    std::memcpy(&prev_[kChainLinks * (pos & mask_)], links, sizeof links);
   }
   template <typename OnMatch>
   void walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch);
@@ -165,7 +204,7 @@ class MatchFinder {
   size_t lookahead_;
   ByteSource* in_;
   std::vector<uint8_t> buf_;
-  std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds tree nodes in pairs
+  std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds chain and tree nodes
   uint32_t start_ = kStart;
   uint32_t base_ = kStart;  // position of buf_[0]
   uint32_t runFrom_ = 0, runTo_ = 0;  // [runFrom_, runTo_) holds one byte value

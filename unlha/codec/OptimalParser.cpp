@@ -2,6 +2,7 @@
 // literals and matches under bit prices taken from the recent codes. The
 // prices follow the tables the blocks will get, so a far 3-byte match or a
 // short match in front of a longer one is taken only when it pays.
+#include <algorithm>
 #include <vector>
 
 #include "unlha/codec/LhParsers.h"
@@ -11,10 +12,12 @@ namespace ravolk::unlha::lh {
 namespace {
 
 constexpr int kStretch = 4096;  // positions decided together
+// Positions searched right after the start of a match long enough to skip.
+constexpr int kSearchedAfterLongStart = 2;
 
-// The cheapest way found to reach a position of the stretch.
+// The last step of the cheapest way found to reach a position of the
+// stretch (its cost is kept apart, in an array the loops run through).
 struct Step {
-  uint32_t cost;
   uint16_t length;  // 1: a literal reached this position
   uint16_t offset;
 };
@@ -24,7 +27,9 @@ struct Step {
 void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
                   const ParserTuning& tuning) {
   PriceModel model(blocks.method().np);
+  std::vector<uint32_t> costs(kStretch + kMaxMatch + 1);
   std::vector<Step> steps(kStretch + kMaxMatch + 1);
+  uint32_t* cost = costs.data();
   std::vector<Token> path;
   path.reserve(kStretch);
   Match matches[kMaxMatch];
@@ -54,23 +59,31 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
     const int stretch = static_cast<int>(std::min<uint32_t>(kStretch, end - pos));
     // Steps are cleared as far as the matches reach, not the whole array:
     // stretches cut short by a long match stay cheap.
-    steps[0].cost = 0;
+    cost[0] = 0;
     int cleared = 0;
     auto clearTo = [&](int j) {
-      while (cleared < j) steps[++cleared].cost = UINT32_MAX;
+      if (j <= cleared) return;
+      std::fill(cost + cleared + 1, cost + j + 1, UINT32_MAX);
+      cleared = j;
     };
 
     int stop = stretch;
     Match taken{0, 0};
-    int skipTo = 0;  // positions before it lie inside a long match: no search
+    // Positions in [skipFrom, skipTo) lie inside a long match: no search.
+    // The first ones after its start are still searched, since a longer
+    // match starting there is the likeliest to pay.
+    int skipFrom = 0, skipTo = 0;
     for (int i = 0; i < stretch; ++i) {
       const uint32_t p = pos + static_cast<uint32_t>(i);
-      const uint32_t base = steps[i].cost;
+      const uint32_t base = cost[i];
       clearTo(i + 1);
       const uint32_t lit = base + model.literal(*finder.at(p));
-      if (lit < steps[i + 1].cost) steps[i + 1] = {lit, 1, 0};
+      if (lit < cost[i + 1]) {
+        cost[i + 1] = lit;
+        steps[i + 1] = {1, 0};
+      }
       if (end - p < static_cast<uint32_t>(kMinMatch)) continue;
-      if (i < skipTo) {
+      if (i >= skipFrom && i < skipTo) {
         finder.insert(p, tuning.maxChain);
         continue;
       }
@@ -78,7 +91,10 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
       const int n = finder.all(p, tuning.maxChain, tuning.nice, matches);
       if (n == 0) continue;
       const int longest = matches[n - 1].length;
-      if (tuning.goodLen && longest >= tuning.goodLen) skipTo = i + longest - 1;
+      if (tuning.goodLen && longest >= tuning.goodLen && i >= skipTo) {
+        skipFrom = i + 1 + kSearchedAfterLongStart;
+        skipTo = i + longest - 1;
+      }
       if (longest >= tuning.nice || p + static_cast<uint32_t>(longest) == end) {
         // Long enough to take as it is: decide the stretch up to here.
         stop = i;
@@ -89,10 +105,13 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
       int len = kMinMatch;
       for (int k = 0; k < n; ++k) {
         const uint32_t pp = base + model.position(matches[k].offset);
+        const auto offset = static_cast<uint16_t>(matches[k].offset);
         for (; len <= matches[k].length; ++len) {
           const uint32_t c = pp + model.length(len);
-          if (c < steps[i + len].cost)
-            steps[i + len] = {c, static_cast<uint16_t>(len), static_cast<uint16_t>(matches[k].offset)};
+          if (c < cost[i + len]) {
+            cost[i + len] = c;
+            steps[i + len] = {static_cast<uint16_t>(len), offset};
+          }
         }
       }
     }

@@ -1,5 +1,6 @@
 // What each effort asks of the parsers. Efforts 1 to 5 are lazy matching
-// over hash chains, with longer walks as the effort grows; 6 and 7 the
+// over hash chains, with longer walks as the effort grows (from 3 on they
+// also weigh a short match against one two positions on); 6 and 7 the
 // price-based parse over hash chains, which skips the search inside long
 // matches; 8 and 9 the price-based parse over binary trees, 9 with the
 // deepest descent. Even effort 1 walks far enough to stay smaller than the
@@ -8,24 +9,25 @@
 
 namespace ravolk::unlha {
 
-// The deepest lazy search that still runs at least at gzip -6 speed on text:
-// the larger windows spend more per position on their longer chains.
-int defaultEffort(int level) { return level >= 6 ? 3 : 5; }
+// The deepest lazy search that still runs safely above gzip -6 speed on
+// text: the larger windows spend more per position on their longer chains.
+// (The price-based parse is smaller still, but slower than gzip -6.)
+int defaultEffort(int level) { return level >= 7 ? 3 : 4; }
 
 namespace lh {
 namespace {
 
-//                          hash maxChain goodLen maxLazy nice optimal trees
+//     hash maxChain goodLen maxLazy nice second look: below chain  optimal trees
 constexpr ParserTuning kTuning[kMaxEffort] = {
-    {0, 32, 8, 16, 64, false, false},     // 1
-    {0, 32, 16, 32, 128, false, false},   // 2
-    {0, 48, 16, 64, 128, false, false},   // 3
-    {0, 64, 16, 64, 128, false, false},   // 4
-    {0, 96, 32, 128, 256, false, false},  // 5
-    {0, 12, 24, 0, 64, true, false},      // 6: goodLen starts a skip
-    {0, 24, 32, 0, 96, true, false},      // 7
-    {0, 16, 0, 0, 128, true, true},       // 8: maxChain is the trees' depth
-    {0, 32, 0, 0, 128, true, true},       // 9
+    {0, 32, 8, 16, 64, 0, 0, false, false},       // 1
+    {0, 32, 16, 32, 128, 0, 0, false, false},     // 2
+    {0, 48, 16, 64, 128, 8, 1, false, false},     // 3
+    {0, 56, 16, 64, 128, 32, 4, false, false},    // 4
+    {0, 96, 32, 128, 256, 32, 12, false, false},  // 5
+    {0, 32, 8, 0, 64, 0, 0, true, false},         // 6: goodLen starts a skip
+    {0, 24, 24, 0, 96, 0, 0, true, false},        // 7
+    {0, 16, 0, 0, 128, 0, 0, true, true},         // 8: maxChain is the trees' depth
+    {0, 32, 0, 0, 128, 0, 0, true, true},         // 9
 };
 
 }  // namespace

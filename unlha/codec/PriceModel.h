@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "unlha/codec/BlockWriter.h"
 #include "unlha/codec/LhConstants.h"
@@ -37,12 +38,13 @@ class PriceModel {
   }
 
   void update() {
-    double cTotal = 0, pTotal = 0;
+    uint32_t cTotal = 0, pTotal = 0;
     for (uint32_t c : cCount_) cTotal += c + 1;
     for (int p = 0; p < np_; ++p) pTotal += pCount_[p] + 1;
-    for (int s = 0; s < kNC; ++s) cPrice_[s] = price(cTotal, cCount_[s] + 1);
+    const double cBits = log2Of(cTotal), pBits = log2Of(pTotal);
+    for (int s = 0; s < kNC; ++s) cPrice_[s] = price(cBits, cCount_[s] + 1);
     for (int p = 0; p < np_; ++p)
-      pPrice_[p] = price(pTotal, pCount_[p] + 1) + (p >= 2 ? (p - 1) * kPriceUnit : 0);
+      pPrice_[p] = price(pBits, pCount_[p] + 1) + (p >= 2 ? (p - 1) * kPriceUnit : 0);
   }
 
   uint32_t literal(uint8_t b) const { return cPrice_[b]; }
@@ -51,9 +53,20 @@ class PriceModel {
   uint32_t match(int len, uint32_t offset) const { return length(len) + position(offset); }
 
  private:
-  static uint32_t price(double total, double count) {
-    const double bits = std::log2(total / count);
+  // Bits of a symbol seen `count` times out of 2^totalBits.
+  static uint32_t price(double totalBits, uint32_t count) {
+    const double bits = totalBits - log2Of(count);
     return static_cast<uint32_t>(bits * kPriceUnit + 0.5) + 1;  // never free
+  }
+  // Prices are refreshed often, and most symbols are rare: the logarithms
+  // of small counts come from a table.
+  static double log2Of(uint32_t n) {
+    static const std::vector<float> table = [] {
+      std::vector<float> t(4096);
+      for (uint32_t i = 1; i < t.size(); ++i) t[i] = static_cast<float>(std::log2(static_cast<double>(i)));
+      return t;
+    }();
+    return n < table.size() ? table[n] : std::log2(static_cast<double>(n));
   }
 
   int np_;

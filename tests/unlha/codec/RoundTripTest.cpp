@@ -99,7 +99,8 @@ TEST(RoundTripShape, LongRepeatsShrinkToAFewBitsPerMatch) {
 TEST(RoundTripShape, PiecewiseInputAndOutputGiveTheSameStream) {
   const Bytes data = sampleText(70000);
   for (int level : {5, 7}) {
-    for (int effort : {1, 6, 9}) {  // lazy, price-based over chains, over trees
+    // lazy, lazy looking two positions on, price-based over chains, over trees
+    for (int effort : {1, 4, 6, 9}) {
       EncodeOptions options;
       options.effort = effort;
       const Encoded whole = encode(level, data, options);
