@@ -69,6 +69,10 @@ uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
     uint8_t* dst = buf_.data() + (end_ - base_);
     const size_t got = in_->read(dst, capacity - (end_ - base_));
     if (got == 0) {
+      // The hash loads at the last positions read past the end: what lies
+      // there must be the same for every stream, not what the window kept
+      // of the stream before.
+      std::memset(dst, 0, 16);
       ended_ = true;
       break;
     }

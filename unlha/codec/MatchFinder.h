@@ -136,8 +136,10 @@ class MatchFinder {
   // that a walk takes that many steps per wait for memory. They stay true
   // while the node is in reach: a slot is only taken again by the position
   // one dictionary later, and then the old one is out of reach. (Links
-  // past one out of reach are of no use and never followed.)
-  static constexpr int kChainLinks = 2;
+  // past one out of reach are of no use and never followed.) More than one
+  // link made long walks quicker and short ones with many inserts slower,
+  // by no more than the noise on a busy machine: one, for the memory.
+  static constexpr int kChainLinks = 1;
   void link(uint32_t pos, uint32_t next) {
     const uint32_t* after = &prev_[kChainLinks * (next & mask_)];
     uint32_t links[kChainLinks];

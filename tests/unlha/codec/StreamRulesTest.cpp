@@ -159,6 +159,39 @@ TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
   }
 }
 
+// A worker's finder keeps the bytes of the stream before past the end of a
+// shorter one. Here they would make the last three bytes a match: they end
+// the stream as they began it, where an "s" followed, and an "s" is what
+// the stream before left behind them. The random bytes between crowd the
+// nearest 3-byte match out of its table.
+TEST(StreamRules, BytesLeftByTheStreamBeforeNeverMakeAMatch) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    Bytes data = toBytes("abcs");
+    const Bytes noise = randomBytes(6000, seed);
+    data.insert(data.end(), noise.begin(), noise.end());
+    const Bytes end = toBytes("abc");
+    data.insert(data.end(), end.begin(), end.end());
+    const Bytes before(data.size() + 64, 's');
+    for (int level : {5, 7}) {
+      for (int effort = kMinEffort; effort <= kMaxEffort; ++effort) {
+        const LhMethod m = lhMethod(level);
+        const lh::ParserTuning tuning = lh::parserTuning(m, effort);
+        const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+        VectorSource first(before);
+        lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, first);
+        VectorSink ignored;
+        ASSERT_TRUE(lh::encodeStream(m, tuning, finder, ignored, UINT64_MAX).ok);
+        VectorSource in(data);
+        finder.restart(in);
+        VectorSink out;
+        ASSERT_TRUE(lh::encodeStream(m, tuning, finder, out, UINT64_MAX).ok);
+        EXPECT_TRUE(out.bytes == encodeWithEffort(level, data, effort).stream)
+            << "seed " << seed << " level " << level << " effort " << effort;
+      }
+    }
+  }
+}
+
 // The finders keep the extent of a run of one byte across reads and moves;
 // neither may change what they find.
 TEST(StreamRules, RunsFoundAcrossReadsAndMovesGiveTheSameStream) {
