@@ -33,6 +33,7 @@ void ArchiverLibrary::Dll_CheckIn(const std::string& hostFolder) {
   }
   // Ours alone; a library without it works as before, with no progress.
   setProgress_ = reinterpret_cast<UnlhaSetProgressEntry>(library_.symbol(kUnlhaSetProgressSymbol));
+  expectCalls_ = reinterpret_cast<UnlhaExpectCallsEntry>(library_.symbol(kUnlhaExpectCallsSymbol));
   DllFound = kTrue;
   DllVersion = static_cast<int16_t>(UnlhaGetVersion());
   UnlhaSetBackGroundMode(1);
@@ -44,6 +45,7 @@ void ArchiverLibrary::unbind() {
   getVersion_ = nullptr;
   setBackGroundMode_ = nullptr;
   setProgress_ = nullptr;
+  expectCalls_ = nullptr;
   library_.close();
 }
 
@@ -56,6 +58,16 @@ int ArchiverLibrary::Unlha(void* hwnd, const std::string& cmdLine) {
   const int code = hooks_.runCall ? hooks_.runCall(call) : call();
   if (reporting) setProgress_(nullptr, nullptr);
   return code;
+}
+
+void ArchiverLibrary::expectCalls(const std::vector<ExpectedLibraryCall>& calls) {
+  if (!expectCalls_) return;
+  std::vector<const char*> commandLines, folders;
+  for (const ExpectedLibraryCall& call : calls) {
+    commandLines.push_back(call.commandLine.c_str());
+    folders.push_back(call.folder.c_str());
+  }
+  expectCalls_(commandLines.data(), folders.data(), static_cast<unsigned int>(calls.size()));
 }
 
 int ArchiverLibrary::progressThunk(void* context, const char* member, unsigned long long done,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/SharedLibrary.h"
 #include "settings/Settings.h"
@@ -21,6 +22,13 @@ struct LibraryCallHooks {
   // member being read, bytes done and to do. True asks the library to stop
   // the call now. Used only when the library has the progress entry.
   std::function<bool(const std::string& member, uint64_t done, uint64_t toDo)> progress;
+};
+
+// A call of Unlha that a batch run will make: its command line and the
+// folder that will be current.
+struct ExpectedLibraryCall {
+  std::string commandLine;
+  std::string folder;
 };
 
 class ArchiverLibrary {
@@ -45,6 +53,10 @@ class ArchiverLibrary {
 
   // The optional progress entry of ours was found beside the four.
   bool hasProgressEntry() const { return setProgress_ != nullptr; }
+  // Tells the library which calls come next, so that it may read their
+  // files ahead (our optional entry; without it, nothing happens). An empty
+  // list drops whatever was read ahead.
+  void expectCalls(const std::vector<ExpectedLibraryCall>& calls);
   void setCallHooks(LibraryCallHooks hooks) { hooks_ = std::move(hooks); }
 
   // The text the library left in DllOutput, up to its first NUL.
@@ -61,6 +73,7 @@ class ArchiverLibrary {
   UnlhaGetVersionEntry getVersion_ = nullptr;
   UnlhaSetBackGroundModeEntry setBackGroundMode_ = nullptr;
   UnlhaSetProgressEntry setProgress_ = nullptr;  // optional
+  UnlhaExpectCallsEntry expectCalls_ = nullptr;  // optional
   LibraryCallHooks hooks_;
   void unbind();
   static int progressThunk(void* context, const char* member, unsigned long long done,

@@ -7,6 +7,20 @@ namespace ravolk {
 namespace {
 constexpr const char* kLogAborted = "中断しました";
 constexpr const char* kLogAllDone = "全て終了しました";
+
+// Folders whose files the library may read ahead while the current one is
+// archived (besides the current one).
+constexpr std::size_t kFoldersAhead = 3;
+
+// The library's calls for folder `first` and the few after it.
+std::vector<ExpectedLibraryCall> callsFrom(const std::vector<std::string>& folders, std::size_t first,
+                                           const std::string& outputFolder, const Settings& settings) {
+  std::vector<ExpectedLibraryCall> calls;
+  for (std::size_t i = first; i < folders.size() && i <= first + kFoldersAhead; ++i) {
+    calls.push_back({PackCommand_Build(folders[i], outputFolder, settings), folders[i]});
+  }
+  return calls;
+}
 }  // namespace
 
 BatchResult Batch_Run(const std::vector<std::string>& folders, const std::string& outputFolder,
@@ -15,9 +29,13 @@ BatchResult Batch_Run(const std::vector<std::string>& folders, const std::string
   BatchResult result;
   log.clear();
   // The hooks hold for this run only.
+  // Nothing read ahead outlives the run either.
   struct HooksForTheRun {
     ArchiverLibrary& archiver;
-    ~HooksForTheRun() { archiver.setCallHooks({}); }
+    ~HooksForTheRun() {
+      archiver.setCallHooks({});
+      if (archiver.DllFound == kTrue) archiver.expectCalls({});
+    }
   } hooks{module.Archiver};
   module.Archiver.setCallHooks(callbacks.library);
   std::vector<bool> pending(folders.size(), true);
@@ -31,6 +49,8 @@ BatchResult Batch_Run(const std::vector<std::string>& folders, const std::string
       freeSpaceChanged();
       break;
     }
+    if (module.Archiver.DllFound == kTrue)
+      module.Archiver.expectCalls(callsFrom(folders, i, outputFolder, module.Settings));
     const int16_t r = Folder_Pack(folders[i], outputFolder, module, log, messages);
     if (r == kPackDone) pending[i] = false;
     if (callbacks.entryDone) callbacks.entryDone(i, r == kPackDone);

@@ -1,12 +1,14 @@
 #include "unlha/archiver/Archiver.h"
 
 #include <atomic>
+#include <memory>
 #include <exception>
 #include <new>
 
 #include "unlha/archiver/ArchiveAccess.h"
 #include "unlha/archiver/CommandLine.h"
 #include "unlha/archiver/Commands.h"
+#include "unlha/archiver/LookAhead.h"
 #include "unlha/archiver/ReturnCode.h"
 
 namespace ravolk::unlha {
@@ -14,10 +16,10 @@ namespace {
 
 std::atomic<bool> running{false};
 
-int dispatch(const CommandOptions& options, Report& report) {
+int dispatch(const CommandOptions& options, Report& report, FolderAhead* ahead) {
   switch (options.command) {
     case Command::Add:
-    case Command::Update: return runAddOrUpdate(options, report);
+    case Command::Update: return runAddOrUpdate(options, report, ahead);
     case Command::Delete: return runDelete(options, report);
     case Command::List:
     case Command::VerboseList: return runList(options, report);
@@ -40,10 +42,12 @@ int runArchiverCommand(const std::string& commandLine, std::string& reportText) 
     return kAlreadyRunning;
   }
   int code = kOk;
+  std::shared_ptr<FolderAhead> ahead;
   try {
+    ahead = claimReadAhead(commandLine);
     const ParsedCommand parsed = parseCommandLine(commandLine);
     code = parsed.code != kOk ? failWith(report, parsed.code, parsed.error)
-                              : dispatch(parsed.options, report);
+                              : dispatch(parsed.options, report, ahead.get());
   } catch (const std::bad_alloc&) {
     code = failWith(report, kNoMemory, "out of memory");
   } catch (const std::exception& e) {
@@ -51,6 +55,10 @@ int runArchiverCommand(const std::string& commandLine, std::string& reportText) 
   } catch (...) {
     code = failWith(report, kInternal, "unexpected failure");
   }
+  if (ahead) releaseReadAhead(*ahead);
+  // No room or a read-only destination stops the caller's run: nothing
+  // read ahead for its later calls is kept.
+  if (code == kDiskFull || code == kReadOnly) expectCalls({});
   try {
     reportText = report.text();
   } catch (...) {

@@ -7,7 +7,10 @@
 
 namespace ravolk::unlha {
 
-int runAddOrUpdate(const CommandOptions& options, Report& report);  // a, u
+class FolderAhead;
+
+// a, u; `ahead`: members read ahead for this call (see LookAhead.h), or null.
+int runAddOrUpdate(const CommandOptions& options, Report& report, FolderAhead* ahead = nullptr);
 int runDelete(const CommandOptions& options, Report& report);       // d
 int runList(const CommandOptions& options, Report& report);         // l, v
 int runTest(const CommandOptions& options, Report& report);         // t

@@ -21,8 +21,8 @@ namespace {
 class Walker {
  public:
   Walker(const CommandOptions& options, const FileIdSet& leaveOut, Report& report,
-         CollectResult& result)
-      : options_(options), leaveOut_(leaveOut), report_(report), result_(result) {
+         CollectResult& result, bool onPool)
+      : options_(options), leaveOut_(leaveOut), report_(report), result_(result), onPool_(onPool) {
     for (std::string wild : options_.excludes) {
       for (char& c : wild) {
         if (c == '\\') c = '/';  // stored paths use '/'
@@ -84,11 +84,14 @@ class Walker {
     }
     std::vector<std::string> names;
     int dirFd = -1;
-    if (!listFolder(folder, names, dirFd)) return false;
-    // The walk's first folder is shared out among the pool's threads (a
-    // large tree would otherwise be walked while they wait), unless stored
-    // names must be compared across the whole walk.
-    const bool shared = depth_ == 0 && !trackingNames_ && names.size() > 1 && poolThreadCount() > 1;
+    size_t subfolders = 0;
+    if (!listFolder(folder, names, dirFd, subfolders)) return false;
+    // The walk's first folder is shared out among the pool's threads when it
+    // holds folders to walk (a large tree would otherwise be walked while
+    // they wait; a few files are looked at sooner here), unless stored names
+    // must be compared across the whole walk.
+    const bool shared = onPool_ && depth_ == 0 && !trackingNames_ && subfolders > 1 &&
+                        options_.recurse && poolThreadCount() > 1;
     ++depth_;
     bool ok = true;
     if (shared) {
@@ -122,7 +125,7 @@ class Walker {
     job.count = names.size();
     job.threads = poolThreadCount();
     job.prepare = [&](size_t i) {
-      Walker part(options_, leaveOut_, parts[i].report, parts[i].result);
+      Walker part(options_, leaveOut_, parts[i].report, parts[i].result, false);
       part.onPath_ = onPath_;
       part.depth_ = depth_;
       parts[i].ok = part.visit(folder, dirFd, prefix, pattern, names[i]);
@@ -141,7 +144,9 @@ class Walker {
   // The names in `folder`, sorted, and a descriptor of the folder to look
   // them up in, so that each name is not found again along the whole path
   // (-1 when a deep walk has no descriptor to spare: then by path).
-  bool listFolder(const std::string& folder, std::vector<std::string>& names, int& dirFd) {
+  // `subfolders`: the names that are, or may be, folders.
+  bool listFolder(const std::string& folder, std::vector<std::string>& names, int& dirFd,
+                  size_t& subfolders) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) {
       return fail(kCannotRead, "cannot read folder " + displayOf(folder) + ": " + std::strerror(errno));
@@ -150,7 +155,9 @@ class Walker {
     errno = 0;
     while (const dirent* ent = ::readdir(dir)) {
       const std::string name = ent->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+      if (name == "." || name == "..") continue;
+      names.push_back(name);
+      if (ent->d_type == DT_DIR || ent->d_type == DT_UNKNOWN) ++subfolders;
     }
     const int readError = errno;
     ::closedir(dir);
@@ -254,6 +261,7 @@ class Walker {
   std::set<std::pair<dev_t, ino_t>> onPath_;
   using FileId = std::pair<dev_t, ino_t>;
   std::unordered_map<std::string, FileId> storedIds_;  // stored path -> the file stored under it
+  bool onPool_;
   bool trackingNames_ = false;
   int patternsStarted_ = 0;
   int depth_ = 0;  // folders entered on the current descent
@@ -278,9 +286,9 @@ bool relativePrefix(const std::string& folderPart, std::string& prefix) {
 }  // namespace
 
 CollectResult collectFiles(const CommandOptions& options, const std::string& baseDir,
-                           const FileIdSet& leaveOut, Report& report) {
+                           const FileIdSet& leaveOut, Report& report, bool onPool) {
   CollectResult result;
-  Walker walker(options, leaveOut, report, result);
+  Walker walker(options, leaveOut, report, result, onPool);
   std::vector<std::string> filePatterns = options.files;
   if (filePatterns.empty()) filePatterns.push_back("*");
 

@@ -40,8 +40,10 @@ struct CollectResult {
 using FileIdSet = std::set<std::pair<dev_t, ino_t>>;
 
 // The file patterns are taken as written on the command line; relative
-// ones start from `baseDir` (host path; empty: the current folder).
+// ones start from `baseDir` (host path; empty: the current folder). With
+// `onPool`, the first folder's names are looked at on the pool's threads;
+// a walk that runs on one of them already passes false.
 CollectResult collectFiles(const CommandOptions& options, const std::string& baseDir,
-                           const FileIdSet& leaveOut, Report& report);
+                           const FileIdSet& leaveOut, Report& report, bool onPool = true);
 
 }  // namespace ravolk::unlha

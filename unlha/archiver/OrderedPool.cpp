@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -69,11 +70,7 @@ class WorkerPool {
   // thread could be made: nothing runs then).
   unsigned start(Run& run, unsigned count) {
     std::lock_guard lock(mutex_);
-    try {
-      while (threads_.size() < count) threads_.emplace_back(&WorkerPool::serve, this);
-    } catch (const std::system_error&) {
-      if (threads_.size() < count) count = static_cast<unsigned>(threads_.size());
-    }
+    count = makeThreads(count);
     run.wanted = count;
     if (count == 0) return 0;
     queue_.push_back(&run);
@@ -83,29 +80,73 @@ class WorkerPool {
     return count;
   }
 
-  // Returns when every worker of `run` has returned from its task.
+  // Returns when every worker that took `run` has returned from its task;
+  // the workers that have not taken it yet (busy with background work, say)
+  // are not waited for and never take it.
   void wait(Run& run) {
     std::unique_lock lock(mutex_);
+    if (run.taken < run.wanted) {
+      queue_.erase(std::find(queue_.begin(), queue_.end(), &run));
+      run.wanted = run.taken;
+    }
     run.finished.wait(lock, [&] { return run.done == run.wanted; });
   }
 
+  void setBackground(std::function<bool()> piece) {
+    std::unique_lock lock(mutex_);
+    backgroundIdle_.wait(lock, [&] { return backgroundRunning_ == 0; });
+    background_ = std::move(piece);
+  }
+
+  void backgroundAdded(unsigned count) {
+    std::lock_guard lock(mutex_);
+    makeThreads(count);
+    ++backgroundAdded_;
+    work_.notify_one();  // and each worker that finds work wakes one more (serve)
+  }
+
  private:
+  // Makes workers until there are `count`; the number there is, up to `count`.
+  unsigned makeThreads(unsigned count) {
+    try {
+      while (threads_.size() < count) threads_.emplace_back(&WorkerPool::serve, this);
+    } catch (const std::system_error&) {
+      if (threads_.size() < count) count = static_cast<unsigned>(threads_.size());
+    }
+    return count;
+  }
+
+  bool backgroundWaiting() const { return background_ && backgroundEmptyAt_ != backgroundAdded_; }
+
   void serve() {
     ThreadEncoderTables tables;  // this worker's, for every member it compresses
     std::unique_lock lock(mutex_);
     for (;;) {
-      work_.wait(lock, [&] { return quitting_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      Run* run = queue_.front();
-      if (++run->taken == run->wanted) queue_.pop_front();
+      work_.wait(lock, [&] { return quitting_ || !queue_.empty() || backgroundWaiting(); });
       if (!queue_.empty()) {
+        Run* run = queue_.front();
+        if (++run->taken == run->wanted) queue_.pop_front();
+        if (!queue_.empty()) {
+          work_.notify_one();
+          work_.notify_one();
+        }
+        lock.unlock();
+        (*run->task)();
+        lock.lock();
+        if (++run->done == run->wanted) run->finished.notify_one();
+      } else if (quitting_) {
+        return;
+      } else {
+        // Runs come first: a piece at a time, looking at the queue between.
+        const uint64_t seen = backgroundAdded_;
+        ++backgroundRunning_;
         work_.notify_one();
-        work_.notify_one();
+        lock.unlock();
+        const bool did = background_();
+        lock.lock();
+        if (--backgroundRunning_ == 0) backgroundIdle_.notify_all();
+        if (!did && seen == backgroundAdded_) backgroundEmptyAt_ = seen;
       }
-      lock.unlock();
-      (*run->task)();
-      lock.lock();
-      if (++run->done == run->wanted) run->finished.notify_one();
     }
   }
 
@@ -114,6 +155,11 @@ class WorkerPool {
   std::deque<Run*> queue_;
   std::vector<std::thread> threads_;
   bool quitting_ = false;
+  std::function<bool()> background_;
+  uint64_t backgroundAdded_ = 0;      // times work was added
+  uint64_t backgroundEmptyAt_ = 0;    // the last count at which a piece found none
+  unsigned backgroundRunning_ = 0;    // workers inside a piece
+  std::condition_variable backgroundIdle_;
 };
 
 }  // namespace
@@ -152,17 +198,27 @@ bool runOrdered(const OrderedPoolJob& job) {
       std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
     }
   }
-  auto itemTakenAt = [&](size_t k) { return order.empty() ? k : order[k]; };
+  std::vector<char> taken(job.count, 0);  // by a worker or by this thread
+  // The next item a worker may take (skipping those this thread took).
+  auto nextFree = [&]() -> size_t {
+    while (nextToTake < job.count && taken[order.empty() ? nextToTake : order[nextToTake]]) ++nextToTake;
+    return nextToTake < job.count ? (order.empty() ? nextToTake : order[nextToTake]) : job.count;
+  };
+  auto take = [&](size_t item) {
+    taken[item] = 1;
+    inFlightWeight += weightOf(item);
+  };
 
   auto worker = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
+      size_t item = job.count;
       canTake.wait(lock, [&] {
-        return stop || nextToTake >= job.count || roomFor(itemTakenAt(nextToTake));
+        item = nextFree();
+        return stop || item >= job.count || roomFor(item);
       });
-      if (stop || nextToTake >= job.count) return;
-      const size_t item = itemTakenAt(nextToTake++);
-      inFlightWeight += weightOf(item);
+      if (stop || item >= job.count) return;
+      take(item);
       lock.unlock();
       const bool ok = job.prepare(item);
       lock.lock();
@@ -178,7 +234,10 @@ bool runOrdered(const OrderedPoolJob& job) {
   if (WorkerPool::instance().start(run, threads) == 0) return runInline(job);
 
   // Every member that is ready is taken at once: one wake-up and one lock
-  // for a run of small members, not one each.
+  // for a run of small members, not one each. The next member to consume
+  // that no worker has taken yet (all of them busy, or not yet awake) is
+  // prepared here rather than waited for.
+  std::optional<ThreadEncoderTables> ownTables;  // made when first needed
   bool ok = !job.beforeConsume || job.beforeConsume();
   size_t next = 0;
   while (ok && next < job.count) {
@@ -186,6 +245,14 @@ bool runOrdered(const OrderedPoolJob& job) {
     bool failed;
     {
       std::unique_lock lock(mutex);
+      if (!taken[next]) {
+        take(next);
+        lock.unlock();
+        if (!ownTables) ownTables.emplace();
+        const bool prepared = job.prepare(next);
+        lock.lock();
+        state[next] = prepared ? State::Ready : State::Failed;
+      }
       oneReady.wait(lock, [&] { return state[next] != State::Waiting; });
       end = next;
       while (end < job.count && state[end] == State::Ready) ++end;
@@ -213,5 +280,13 @@ bool runOrdered(const OrderedPoolJob& job) {
   WorkerPool::instance().wait(run);
   return ok;
 }
+
+}  // namespace ravolk::unlha
+
+namespace ravolk::unlha {
+
+void setBackgroundWork(std::function<bool()> piece) { WorkerPool::instance().setBackground(std::move(piece)); }
+
+void backgroundWorkAdded(unsigned threads) { WorkerPool::instance().backgroundAdded(threads); }
 
 }  // namespace ravolk::unlha

@@ -39,7 +39,17 @@ struct OrderedPoolJob {
 
 // False when an item failed (its prepare or consume returned false); items
 // after a failure are not consumed. When no thread can be started, the items
-// are prepared on the calling thread.
+// are prepared on the calling thread; the calling thread also prepares the
+// next item to consume itself when no worker has taken it yet.
 bool runOrdered(const OrderedPoolJob& job);
+
+// Work for the process's workers while no run needs them: `piece` does one
+// small piece of it (a run that comes waits for at most one piece per
+// worker) and returns false when it has nothing to do. Null: none. Replacing
+// it waits until no worker is inside the former one.
+void setBackgroundWork(std::function<bool()> piece);
+// There is background work again: wakes the waiting workers, making them
+// first when fewer than `threads` exist.
+void backgroundWorkAdded(unsigned threads);
 
 }  // namespace ravolk::unlha

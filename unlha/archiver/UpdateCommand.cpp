@@ -13,6 +13,7 @@
 #include "unlha/archiver/FileCollector.h"
 #include "unlha/archiver/HostPath.h"
 #include "unlha/archiver/KeptMemberChecks.h"
+#include "unlha/archiver/LookAhead.h"
 #include "unlha/archiver/OrderedPool.h"
 #include "unlha/archiver/Progress.h"
 #include "unlha/archiver/ReturnCode.h"
@@ -137,7 +138,8 @@ int planUpdate(const CommandOptions& options, Report& report, UpdatePlan& plan) 
 
 // Compresses the new and changed members on the pool and writes every
 // member, in the plan's order, into the temporary archive.
-int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report& report) {
+int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report& report,
+                      FolderAhead* ahead) {
   const std::string& archive = plan.archive;
   auto& items = plan.items;
   ExistingArchive& existing = plan.existing;
@@ -195,6 +197,8 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
     describeFileStat(source.info, source.hostPath, source.storedPath, info);
     if (source.kind == SourceKind::Directory) {
       item.error = prepareDirectory(info, writerOptions, item.prepared);
+    } else if (ahead && takeReadAhead(*ahead, source, info, writerOptions, item.prepared)) {
+      if (progress) progress->advance(source.storedPath, static_cast<uint64_t>(source.info.st_size));
     } else if (progress) {
       const auto origin = observedFileOrigin(source.hostPath, source.storedPath, *progress);
       item.error = prepareMember(info, *origin, writerOptions, item.prepared);
@@ -261,7 +265,7 @@ int commitNewArchive(const UpdatePlan& plan, ArchiveReplacement& replacement, Re
 
 }  // namespace
 
-int runAddOrUpdate(const CommandOptions& options, Report& report) {
+int runAddOrUpdate(const CommandOptions& options, Report& report, FolderAhead* ahead) {
   UpdatePlan plan;
   if (int code = planUpdate(options, report, plan)) return code;
   if (plan.existing.exists && plan.added == 0 && plan.replaced == 0) {
@@ -273,7 +277,7 @@ int runAddOrUpdate(const CommandOptions& options, Report& report) {
   if (int code = ArchiveReplacement::check(plan.archive, plan.workDir, replacement, &error)) {
     return failWith(report, code, error);
   }
-  if (int code = prepareNewArchive(plan, *replacement, report)) return code;
+  if (int code = prepareNewArchive(plan, *replacement, report, ahead)) return code;
   return commitNewArchive(plan, *replacement, report);
 }
 

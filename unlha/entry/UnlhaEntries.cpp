@@ -4,8 +4,10 @@
 #include <atomic>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "unlha/archiver/Archiver.h"
+#include "unlha/archiver/LookAhead.h"
 #include "unlha/archiver/Progress.h"
 #include "unlha/archiver/Report.h"
 #include "unlha/archiver/ReturnCode.h"
@@ -45,10 +47,29 @@ UNLHA_EXPORT int UnlhaSetProgress(UnlhaProgressCallback callback, void* context)
   return 1;
 }
 
+UNLHA_EXPORT int UnlhaExpectCalls(const char* const* commandLines, const char* const* folders,
+                                  unsigned int count) {
+  std::vector<ravolk::unlha::ExpectedCall> calls;
+  try {
+    for (unsigned int i = 0; i < count; ++i) {
+      if (commandLines[i] && folders[i]) calls.push_back({commandLines[i], folders[i]});
+    }
+    ravolk::unlha::expectCalls(calls);
+  } catch (...) {
+    // Reading ahead is only a help: when it cannot be set up, nothing is.
+    try {
+      ravolk::unlha::expectCalls({});
+    } catch (...) {
+    }
+  }
+  return 1;
+}
+
 // Both sides of the boundary agree on every signature.
 static_assert(std::is_same_v<decltype(&Unlha), UnlhaEntry>);
 static_assert(std::is_same_v<decltype(&UnlhaGetRunning), UnlhaGetRunningEntry>);
 static_assert(std::is_same_v<decltype(&UnlhaGetVersion), UnlhaGetVersionEntry>);
 static_assert(std::is_same_v<decltype(&UnlhaSetBackGroundMode), UnlhaSetBackGroundModeEntry>);
 static_assert(std::is_same_v<decltype(&UnlhaSetProgress), UnlhaSetProgressEntry>);
+static_assert(std::is_same_v<decltype(&UnlhaExpectCalls), UnlhaExpectCallsEntry>);
 static_assert(std::is_same_v<UnlhaProgressCallback, ravolk::unlha::ProgressFunction>);

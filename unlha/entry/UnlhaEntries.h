@@ -26,6 +26,17 @@ typedef int (*UnlhaProgressCallback)(void* context, const char* memberName,
                                      unsigned long long bytesDone, unsigned long long bytesToDo);
 typedef int (*UnlhaSetProgressEntry)(UnlhaProgressCallback callback, void* context);
 
+// Optional entry of ours: the calls of Unlha expected next, in their order;
+// for each, its command line and the folder that will be current when it
+// runs (UTF-8, drive or host paths). While calls run, threads that would
+// otherwise wait may read and compress the files of the expected ones into
+// memory (nothing is written); each call still walks its folder at its own
+// turn and reads again every file that is not exactly as it was read. A
+// call no longer listed has its work dropped; count 0 drops everything, as
+// does a call that ends with no room or a read-only destination. Returns 1.
+typedef int (*UnlhaExpectCallsEntry)(const char* const* commandLines, const char* const* folders,
+                                     unsigned int count);
+
 }
 
 namespace ravolk {
@@ -36,5 +47,6 @@ inline constexpr const char* kUnlhaGetRunningSymbol = "UnlhaGetRunning";
 inline constexpr const char* kUnlhaGetVersionSymbol = "UnlhaGetVersion";
 inline constexpr const char* kUnlhaSetBackGroundModeSymbol = "UnlhaSetBackGroundMode";
 inline constexpr const char* kUnlhaSetProgressSymbol = "UnlhaSetProgress";
+inline constexpr const char* kUnlhaExpectCallsSymbol = "UnlhaExpectCalls";
 
 }  // namespace ravolk

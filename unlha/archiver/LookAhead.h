@@ -1,0 +1,48 @@
+// Reading ahead for calls to come.
+//
+// A front end that archives folders one after another tells the library
+// which calls come next (UnlhaExpectCalls, an entry of ours). While a call
+// runs, workers that would otherwise wait walk the next folders and
+// compress their small files into memory, below every run of the pool and
+// within a bound of bytes. When an expected call comes, it walks its folder
+// as always and takes a prepared member only for a file whose identity
+// (device, inode, size, modification and change times to the nanosecond) and
+// header facts are the same as when it was read; every other file is read at
+// its own turn. Nothing is written to disk ahead, and what a call did not
+// take is dropped. With one thread nothing is read ahead.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "unlha/archiver/FileCollector.h"
+#include "unlha/format/ArchiveWriter.h"
+
+namespace ravolk::unlha {
+
+struct ExpectedCall {
+  std::string commandLine;  // as it will be passed to Unlha
+  std::string folder;       // the current folder it will run in (drive or host path)
+};
+
+// The members read ahead for one call.
+class FolderAhead;
+
+// Replaces the calls expected next (in their order). Work for a call no
+// longer listed is dropped; an empty list drops everything.
+void expectCalls(const std::vector<ExpectedCall>& calls);
+
+// The work read ahead for the call of `commandLine` that is about to run in
+// the process's current folder, or null. Nothing more is read ahead for it.
+std::shared_ptr<FolderAhead> claimReadAhead(const std::string& commandLine);
+// Drops what the call did not take, once it has ended.
+void releaseReadAhead(FolderAhead& ahead);
+
+// Moves the member prepared ahead for `source` into `out` when its file is
+// unchanged and `info` and `options` are those it was prepared with; waits
+// for one that is being prepared. False: prepare it as usual.
+bool takeReadAhead(FolderAhead& ahead, const SourceEntry& source, const NewMember& info,
+                   const WriterOptions& options, PreparedMember& out);
+
+}  // namespace ravolk::unlha
