@@ -87,6 +87,26 @@ TEST_F(BatchRunTest, StopFromTheThirdOfFive) {
   EXPECT_EQ(done, (std::vector<std::pair<std::size_t, bool>>{{0, true}, {1, false}, {2, false}}));
 }
 
+// Before each folder's call the library hears of it and the few folders
+// after it, named exactly as their calls will be made, and when the run
+// ends (here stopped by the third folder) of none.
+TEST_F(BatchRunTest, EachCallIsAnnouncedWithTheFewAfterIt) {
+  fake.setCodes("0,1,32773");
+  run(folders);
+  const auto calls = fake.calls();
+  const auto announced = fake.expectations();
+  ASSERT_EQ(calls.size(), 3u);
+  ASSERT_EQ(announced.size(), calls.size() + 1);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const auto& list = announced[i];
+    ASSERT_EQ(list.size(), std::min<std::size_t>(4, folders.size() - i));
+    EXPECT_EQ(list.front().command, calls[i].command);
+    EXPECT_EQ(drives.hostPath(list.front().folder), calls[i].cwd);
+    for (std::size_t j = 0; j < list.size(); ++j) EXPECT_EQ(list[j].folder, folders[i + j]);
+  }
+  EXPECT_TRUE(announced.back().empty());
+}
+
 TEST_F(BatchRunTest, RefusedFolderStaysInItsPlace) {
   const Lines list{"C:\\A", "C:\\Removed", "C:\\B"};
   const BatchResult result = run(list);

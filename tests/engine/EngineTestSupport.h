@@ -49,6 +49,7 @@ class FakeLibrary {
       : system_("RAVOLK_SYSTEM_DIR", systemDir),
         log_("FAKE_UNLHA_LOG", scratch_.file("calls.log")),
         backgroundLog_("FAKE_UNLHA_BG_LOG", scratch_.file("background.log")),
+        expectLog_("FAKE_UNLHA_EXPECT_LOG", scratch_.file("expect.log")),
         codes_("FAKE_UNLHA_CODES", std::nullopt),
         running_("FAKE_UNLHA_RUNNING", std::nullopt),
         version_("FAKE_UNLHA_VERSION", std::nullopt),
@@ -71,13 +72,37 @@ class FakeLibrary {
   }
   std::string backgroundLog() const { return readFileOrEmpty(scratch_.file("background.log")); }
 
+  // The lists of calls the program said were coming, one per announcement.
+  struct Expected {
+    std::string folder;
+    std::string command;
+  };
+  std::vector<std::vector<Expected>> expectations() const {
+    std::vector<std::vector<Expected>> lists;
+    std::ifstream in(scratch_.file("expect.log"));
+    for (std::string line; std::getline(in, line);) {
+      std::vector<Expected> list;
+      std::size_t start = 0;
+      while (start < line.size()) {
+        std::size_t end = line.find('\x1f', start);
+        if (end == std::string::npos) end = line.size();
+        const std::string entry = line.substr(start, end - start);
+        const auto separator = entry.find('\x1e');
+        list.push_back({entry.substr(0, separator), entry.substr(separator + 1)});
+        start = end + 1;
+      }
+      lists.push_back(std::move(list));
+    }
+    return lists;
+  }
+
  private:
   static std::string readFileOrEmpty(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   TempDir scratch_;
-  ScopedEnv system_, log_, backgroundLog_, codes_, running_, version_, output_, interrupt_;
+  ScopedEnv system_, log_, backgroundLog_, expectLog_, codes_, running_, version_, output_, interrupt_;
 };
 
 }  // namespace ravolk::test

@@ -192,6 +192,17 @@ class ReadAhead {
     return same;
   }
 
+  ReadAheadState state() {
+    std::lock_guard lock(mutex_);
+    ReadAheadState s;
+    s.calls = folders_.size();
+    s.bytesHeld = held_;
+    for (const auto& f : folders_) {
+      for (const AheadMember& m : f->members) s.ready += m.state == AheadState::Ready;
+    }
+    return s;
+  }
+
  private:
   std::shared_ptr<FolderAhead> expected(const ExpectedCall& call) {
     std::lock_guard lock(mutex_);
@@ -307,6 +318,8 @@ std::shared_ptr<FolderAhead> claimReadAhead(const std::string& commandLine) {
 }
 
 void releaseReadAhead(FolderAhead& ahead) { ReadAhead::instance().release(ahead); }
+
+ReadAheadState readAheadState() { return ReadAhead::instance().state(); }
 
 bool takeReadAhead(FolderAhead& ahead, const SourceEntry& source, const NewMember& info,
                    const WriterOptions& options, PreparedMember& out) {

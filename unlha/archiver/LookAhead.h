@@ -45,4 +45,12 @@ void releaseReadAhead(FolderAhead& ahead);
 bool takeReadAhead(FolderAhead& ahead, const SourceEntry& source, const NewMember& info,
                    const WriterOptions& options, PreparedMember& out);
 
+// What is read ahead at the moment, for tests and diagnostics.
+struct ReadAheadState {
+  size_t calls = 0;       // expected calls not yet claimed
+  size_t ready = 0;       // members prepared and waiting for their call
+  uint64_t bytesHeld = 0; // file bytes counted against the bound
+};
+ReadAheadState readAheadState();
+
 }  // namespace ravolk::unlha

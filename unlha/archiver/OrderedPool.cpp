@@ -145,7 +145,13 @@ class WorkerPool {
         const bool did = background_();
         lock.lock();
         if (--backgroundRunning_ == 0) backgroundIdle_.notify_all();
-        if (!did && seen == backgroundAdded_) backgroundEmptyAt_ = seen;
+        // A piece done may have made more (a folder walked has files to
+        // read), so "none" holds only when no piece was done meanwhile.
+        if (did) {
+          ++backgroundAdded_;
+        } else if (seen == backgroundAdded_) {
+          backgroundEmptyAt_ = seen;
+        }
       }
     }
   }
@@ -156,7 +162,7 @@ class WorkerPool {
   std::vector<std::thread> threads_;
   bool quitting_ = false;
   std::function<bool()> background_;
-  uint64_t backgroundAdded_ = 0;      // times work was added
+  uint64_t backgroundAdded_ = 0;      // times work was added or a piece done
   uint64_t backgroundEmptyAt_ = 0;    // the last count at which a piece found none
   unsigned backgroundRunning_ = 0;    // workers inside a piece
   std::condition_variable backgroundIdle_;

@@ -8,6 +8,9 @@
 //   FAKE_UNLHA_BG_LOG    file that gets one line per UnlhaSetBackGroundMode
 //                        call: the flag
 //   FAKE_UNLHA_OUTPUT    text copied into the output buffer
+//   FAKE_UNLHA_EXPECT_LOG  file that gets one line per UnlhaExpectCalls call:
+//                        its calls, each folder "\x1e" command line, joined
+//                        by "\x1f" (an empty line for none)
 //   FAKE_UNLHA_INTERRUPT_AT  call number (from 0) during which the process
 //                        gets SIGINT, as from a Ctrl-C while archiving
 // For runs of several folders at once, where the call number depends on
@@ -121,10 +124,27 @@ __attribute__((visibility("default"))) int UnlhaSetBackGroundMode(int flag) {
 #endif
 }
 
+#ifndef FAKE_UNLHA_PARTIAL
+extern "C" __attribute__((visibility("default"))) int UnlhaExpectCalls(const char* const* commandLines,
+                                                            const char* const* folders,
+                                                            unsigned int count) {
+  const std::string log = env("FAKE_UNLHA_EXPECT_LOG");
+  if (log.empty()) return 1;
+  std::string line;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (i > 0) line += '\x1f';
+    line += std::string(folders[i]) + '\x1e' + commandLines[i];
+  }
+  std::ofstream(log, std::ios::app) << line << '\n';
+  return 1;
+}
+#endif
+
 // The signatures must be those the program binds.
 [[maybe_unused]] static UnlhaEntry checkUnlha = &Unlha;
 #ifndef FAKE_UNLHA_PARTIAL
 [[maybe_unused]] static UnlhaGetRunningEntry checkRunning = &UnlhaGetRunning;
 [[maybe_unused]] static UnlhaGetVersionEntry checkVersion = &UnlhaGetVersion;
 [[maybe_unused]] static UnlhaSetBackGroundModeEntry checkBackground = &UnlhaSetBackGroundMode;
+[[maybe_unused]] static UnlhaExpectCallsEntry checkExpect = &UnlhaExpectCalls;
 #endif

@@ -1,6 +1,8 @@
 #include "unlha/archiver/OrderedPool.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -112,6 +114,57 @@ TEST(OrderedPool, FailureStopsBeforeLaterItemsAreConsumed) {
     ASSERT_EQ(consumed.size(), 42u) << threads << " threads";
     EXPECT_EQ(consumed.back(), 41u);
   }
+}
+
+// Background work runs on idle workers and gives way to runs: a run ends
+// even while every worker is held inside a piece of it (its items are then
+// prepared by the calling thread), and replacing the work waits for the
+// pieces in progress.
+TEST(OrderedPool, BackgroundWorkNeverHoldsUpARun) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  unsigned inside = 0, done = 0;
+  bool release = false;
+  setBackgroundWork([&] {
+    std::unique_lock lock(mutex);
+    ++inside;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+    --inside;
+    ++done;
+    return false;
+  });
+  backgroundWorkAdded(3);
+  {
+    // Every worker of the pool is inside a piece once their number stays.
+    std::unique_lock lock(mutex);
+    for (unsigned seen = 0; seen != inside || seen == 0;) {
+      seen = inside;
+      changed.wait_for(lock, std::chrono::milliseconds(200));
+    }
+    EXPECT_GE(inside, 3u);
+  }
+  std::vector<size_t> consumed;
+  OrderedPoolJob job;
+  job.count = 50;
+  job.threads = 3;
+  job.prepare = [](size_t) { return true; };
+  job.consume = [&](size_t i) {
+    consumed.push_back(i);
+    return true;
+  };
+  EXPECT_TRUE(runOrdered(job));
+  ASSERT_EQ(consumed.size(), 50u);
+  for (size_t i = 0; i < consumed.size(); ++i) ASSERT_EQ(consumed[i], i);
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  setBackgroundWork(nullptr);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(inside, 0u) << "replaced while a piece still ran";
+  EXPECT_GE(done, 3u);
 }
 
 }  // namespace

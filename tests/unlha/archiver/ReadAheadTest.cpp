@@ -1,0 +1,152 @@
+// Reading ahead for the calls a batch run expects: what a call takes from
+// it must give the archive a call without it gives, for the files as they
+// are at the call's own turn.
+#include "unlha/archiver/LookAhead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/unlha/archiver/ArchiverTestSupport.h"
+#include "unlha/archiver/ReturnCode.h"
+
+namespace ravolk::unlha {
+namespace {
+
+using ravolk::test::readHostFile;
+using ravolk::test::runIn;
+using ravolk::test::textBytes;
+using ravolk::test::noiseBytes;
+using ravolk::test::writeHostFile;
+
+class ReadAhead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("UNLHA_THREADS", "4", 1);
+    ravolk::test::makeHostFolders(src);
+    ravolk::test::makeHostFolders(out);
+    writeHostFile(src + "/a.txt", textBytes(20000, 1));
+    writeHostFile(src + "/b.txt", textBytes(5000, 2));
+    writeHostFile(src + "/c.bin", noiseBytes(3000, 3));
+    // Larger than what is read ahead: always read at its own turn.
+    writeHostFile(src + "/large.txt", textBytes(1536 * 1024, 4));
+    // Files changed a moment ago are not read ahead (their times could
+    // hide a change that follows at once).
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  void TearDown() override {
+    expectCalls({});
+    ::unsetenv("UNLHA_THREADS");
+  }
+
+  // Waits until `n` members are ready (the read-ahead runs on the pool).
+  static void waitReady(size_t n) {
+    for (int i = 0; i < 500 && readAheadState().ready < n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(readAheadState().ready, n);
+  }
+
+  // The archive the command makes now with nothing read ahead.
+  std::string reference(const std::string& folder) {
+    expectCalls({});
+    ::unlink(archive.c_str());
+    const auto r = runIn(folder, command);
+    EXPECT_EQ(r.code, kOk) << r.report;
+    const std::string bytes = readHostFile(archive);
+    ::unlink(archive.c_str());
+    return bytes;
+  }
+
+  ravolk::test::TempDir dir;
+  std::string src = dir.file("B"), other = dir.file("C"), out = dir.file("out");
+  std::string archive = out + "/B.LZH";
+  std::string command = "a -x -r \"" + archive + "\" *.*";
+};
+
+TEST_F(ReadAhead, MembersTakenFromItGiveTheSameArchive) {
+  const std::string expected = reference(src);
+  expectCalls({{command, src}});
+  waitReady(3);  // not large.txt
+  EXPECT_GT(readAheadState().bytesHeld, 0u);
+  const auto r = runIn(src, command);
+  ASSERT_EQ(r.code, kOk) << r.report;
+  EXPECT_TRUE(readHostFile(archive) == expected);
+  const ReadAheadState after = readAheadState();
+  EXPECT_EQ(after.calls, 0u);
+  EXPECT_EQ(after.bytesHeld, 0u);
+}
+
+TEST_F(ReadAhead, FilesChangedSinceAreReadAtTheirOwnTurn) {
+  expectCalls({{command, src}});
+  waitReady(3);
+  // a.txt: new bytes of the same size, its modification time put back (only
+  // its change time tells); b.txt gone; d.txt new; c.bin replaced by
+  // another file of the same size and time.
+  struct stat before;
+  ASSERT_EQ(::stat((src + "/a.txt").c_str(), &before), 0);
+  writeHostFile(src + "/a.txt", textBytes(20000, 11));
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (src + "/a.txt").c_str(), times, 0), 0);
+  ASSERT_EQ(::unlink((src + "/b.txt").c_str()), 0);
+  writeHostFile(src + "/d.txt", textBytes(4000, 12));
+  ASSERT_EQ(::stat((src + "/c.bin").c_str(), &before), 0);
+  writeHostFile(src + "/c.new", noiseBytes(3000, 13));
+  const timespec cTimes[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (src + "/c.new").c_str(), cTimes, 0), 0);
+  ASSERT_EQ(::rename((src + "/c.new").c_str(), (src + "/c.bin").c_str()), 0);
+
+  const auto r = runIn(src, command);
+  ASSERT_EQ(r.code, kOk) << r.report;
+  const std::string got = readHostFile(archive);
+  EXPECT_EQ(ravolk::test::memberPaths(archive),
+            (std::vector<std::string>{"a.txt", "c.bin", "d.txt", "large.txt"}));
+  EXPECT_TRUE(got == reference(src)) << "an old form of a file went into the archive";
+}
+
+TEST_F(ReadAhead, TheWorkGoesOnlyToTheSameCallInTheSameFolder) {
+  ravolk::test::makeHostFolders(other);
+  writeHostFile(other + "/a.txt", textBytes(20000, 21));
+  writeHostFile(other + "/b.txt", textBytes(5000, 22));
+  const std::string expected = reference(other);
+  expectCalls({{command, src}});
+  waitReady(3);
+  const auto r = runIn(other, command);  // the same command line, another folder
+  ASSERT_EQ(r.code, kOk) << r.report;
+  EXPECT_TRUE(readHostFile(archive) == expected);
+  EXPECT_EQ(readAheadState().calls, 1u) << "the expected call is still to come";
+}
+
+TEST_F(ReadAhead, NoRoomOrReadOnlyDropsAllOfIt) {
+  // A's archive is marked read-only: its call ends with 32774.
+  ravolk::test::makeHostFolders(other);
+  writeHostFile(other + "/x.txt", "x");
+  const std::string readOnly = out + "/A.LZH";
+  const std::string first = "a -x -r \"" + readOnly + "\" *.*";
+  ASSERT_EQ(runIn(other, first).code, kOk);
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  expectCalls({{first, other}, {command, src}});
+  waitReady(3);
+  EXPECT_EQ(runIn(other, first).code, kReadOnly);
+  const ReadAheadState after = readAheadState();
+  EXPECT_EQ(after.calls, 0u);
+  EXPECT_EQ(after.ready, 0u);
+  EXPECT_EQ(after.bytesHeld, 0u);
+}
+
+TEST_F(ReadAhead, OneThreadReadsNothingAhead) {
+  ::setenv("UNLHA_THREADS", "1", 1);
+  expectCalls({{command, src}});
+  EXPECT_EQ(readAheadState().calls, 0u);
+  const std::string expected = reference(src);
+  ::setenv("UNLHA_THREADS", "4", 1);
+  EXPECT_TRUE(expected == reference(src));
+}
+
+}  // namespace
+}  // namespace ravolk::unlha
