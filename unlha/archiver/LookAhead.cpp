@@ -192,6 +192,15 @@ class ReadAhead {
     return same;
   }
 
+  bool covers(FolderAhead& f, size_t members) {
+    std::lock_guard lock(mutex_);
+    size_t covered = 0;
+    for (const AheadMember& m : f.members) {
+      covered += m.state == AheadState::Ready || m.state == AheadState::Working;
+    }
+    return !f.dropped && covered >= members;
+  }
+
   ReadAheadState state() {
     std::lock_guard lock(mutex_);
     ReadAheadState s;
@@ -318,6 +327,8 @@ std::shared_ptr<FolderAhead> claimReadAhead(const std::string& commandLine) {
 }
 
 void releaseReadAhead(FolderAhead& ahead) { ReadAhead::instance().release(ahead); }
+
+bool readAheadCovers(FolderAhead& ahead, size_t members) { return ReadAhead::instance().covers(ahead, members); }
 
 ReadAheadState readAheadState() { return ReadAhead::instance().state(); }
 

@@ -45,6 +45,9 @@ void releaseReadAhead(FolderAhead& ahead);
 bool takeReadAhead(FolderAhead& ahead, const SourceEntry& source, const NewMember& info,
                    const WriterOptions& options, PreparedMember& out);
 
+// True when `members` members of the call's are read ahead or being read.
+bool readAheadCovers(FolderAhead& ahead, size_t members);
+
 // What is read ahead at the moment, for tests and diagnostics.
 struct ReadAheadState {
   size_t calls = 0;       // expected calls not yet claimed

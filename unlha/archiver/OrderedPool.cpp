@@ -100,8 +100,12 @@ class WorkerPool {
 
   void backgroundAdded(unsigned count) {
     std::lock_guard lock(mutex_);
-    makeThreads(count);
+    // One core is left to the thread that waits for the work (the caller's
+    // own run is what matters most).
+    const unsigned made = makeThreads(count);
+    backgroundLimit_ = made > 1 ? made - 1 : 1;
     ++backgroundAdded_;
+    backgroundEmpty_ = false;
     work_.notify_one();  // and each worker that finds work wakes one more (serve)
   }
 
@@ -116,7 +120,9 @@ class WorkerPool {
     return count;
   }
 
-  bool backgroundWaiting() const { return background_ && backgroundEmptyAt_ != backgroundAdded_; }
+  bool backgroundWaiting() const {
+    return background_ && !backgroundEmpty_ && backgroundRunning_ < backgroundLimit_;
+  }
 
   void serve() {
     ThreadEncoderTables tables;  // this worker's, for every member it compresses
@@ -146,11 +152,12 @@ class WorkerPool {
         lock.lock();
         if (--backgroundRunning_ == 0) backgroundIdle_.notify_all();
         // A piece done may have made more (a folder walked has files to
-        // read), so "none" holds only when no piece was done meanwhile.
+        // read): this worker looks again itself. "None" holds only when no
+        // work was added meanwhile.
         if (did) {
-          ++backgroundAdded_;
+          backgroundEmpty_ = false;
         } else if (seen == backgroundAdded_) {
-          backgroundEmptyAt_ = seen;
+          backgroundEmpty_ = true;
         }
       }
     }
@@ -162,9 +169,10 @@ class WorkerPool {
   std::vector<std::thread> threads_;
   bool quitting_ = false;
   std::function<bool()> background_;
-  uint64_t backgroundAdded_ = 0;      // times work was added or a piece done
-  uint64_t backgroundEmptyAt_ = 0;    // the last count at which a piece found none
+  uint64_t backgroundAdded_ = 0;      // times work was added
+  bool backgroundEmpty_ = true;       // the last piece found none
   unsigned backgroundRunning_ = 0;    // workers inside a piece
+  unsigned backgroundLimit_ = 1;      // at most this many at once
   std::condition_variable backgroundIdle_;
 };
 

@@ -155,9 +155,12 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
 
   // The bytes to read are those of the files to be stored anew.
   uint64_t bytesToDo = 0;
+  size_t filesToDo = 0;
   for (const auto& item : items) {
-    if (item->change != Change::Keep && item->source->kind == SourceKind::File)
+    if (item->change != Change::Keep && item->source->kind == SourceKind::File) {
       bytesToDo += static_cast<uint64_t>(item->source->info.st_size);
+      ++filesToDo;
+    }
   }
   const std::unique_ptr<Progress> progress = Progress::forRegisteredCallback(bytesToDo);
   auto stopped = [&progress] { return progress && progress->stopRequested(); };
@@ -179,7 +182,9 @@ int prepareNewArchive(UpdatePlan& plan, ArchiveReplacement& replacement, Report&
 
   OrderedPoolJob job;
   job.count = items.size();
-  job.threads = threads;
+  // When every member to compress was read ahead, writing them out is all
+  // that is left: done here, without waking the pool's workers.
+  job.threads = ahead && readAheadCovers(*ahead, filesToDo) ? 1 : threads;
   // What a waiting member keeps in memory: its data up to the spool limit.
   job.weight = [&](size_t i) -> uint64_t {
     const Item& item = *items[i];

@@ -116,10 +116,10 @@ TEST(OrderedPool, FailureStopsBeforeLaterItemsAreConsumed) {
   }
 }
 
-// Background work runs on idle workers and gives way to runs: a run ends
-// even while every worker is held inside a piece of it (its items are then
-// prepared by the calling thread), and replacing the work waits for the
-// pieces in progress.
+// Background work runs on idle workers, leaving one of them to runs, and
+// gives way to runs: a run that wants more workers than are free ends even
+// while the others are held inside pieces (the calling thread prepares what
+// no worker takes), and replacing the work waits for the pieces in progress.
 TEST(OrderedPool, BackgroundWorkNeverHoldsUpARun) {
   std::mutex mutex;
   std::condition_variable changed;
@@ -134,20 +134,21 @@ TEST(OrderedPool, BackgroundWorkNeverHoldsUpARun) {
     ++done;
     return false;
   });
-  backgroundWorkAdded(3);
+  backgroundWorkAdded(16);
   {
-    // Every worker of the pool is inside a piece once their number stays.
+    // All the workers background work may have are inside a piece once
+    // their number stays.
     std::unique_lock lock(mutex);
     for (unsigned seen = 0; seen != inside || seen == 0;) {
       seen = inside;
       changed.wait_for(lock, std::chrono::milliseconds(200));
     }
-    EXPECT_GE(inside, 3u);
+    EXPECT_EQ(inside, 15u);
   }
   std::vector<size_t> consumed;
   OrderedPoolJob job;
   job.count = 50;
-  job.threads = 3;
+  job.threads = 16;
   job.prepare = [](size_t) { return true; };
   job.consume = [&](size_t i) {
     consumed.push_back(i);
@@ -164,7 +165,7 @@ TEST(OrderedPool, BackgroundWorkNeverHoldsUpARun) {
   setBackgroundWork(nullptr);
   std::lock_guard lock(mutex);
   EXPECT_EQ(inside, 0u) << "replaced while a piece still ran";
-  EXPECT_GE(done, 3u);
+  EXPECT_EQ(done, 15u);
 }
 
 }  // namespace
