@@ -128,8 +128,7 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
     if (taken.length) {
       emit(matchToken(taken.length, taken.offset));
       const uint32_t last = pos + static_cast<uint32_t>(taken.length) - 1;
-      for (uint32_t q = pos + 1; q <= last; ++q)
-        if (end - q >= static_cast<uint32_t>(kMinMatch)) finder.insert(q, tuning.maxChain);
+      finder.insertRange(pos + 1, last + 1, tuning.maxChain);
       pos = last + 1;
     }
   }
