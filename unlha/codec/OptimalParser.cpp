@@ -14,6 +14,7 @@ namespace {
 constexpr int kStretch = 4096;  // positions decided together
 // Positions searched right after the start of a match long enough to skip.
 constexpr int kSearchedAfterLongStart = 2;
+constexpr int kLengthGroup = 2;  // match lengths relaxed together
 
 // The cheapest way found to reach a position of the stretch, in one word:
 // its cost above, its last step (length, 1 for a literal, and offset)
@@ -34,10 +35,13 @@ constexpr uint32_t offsetOf(Way w) { return static_cast<uint32_t>(w) & 0xFFFF; }
 void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
                   const ParserTuning& tuning) {
   PriceModel model(blocks.method().np);
-  std::vector<Way> ways(kStretch + kMaxMatch + 1);
+  // Room for a stretch, the longest match from its end, and the lengths a
+  // group of relaxations reaches past a match.
+  constexpr int kWays = kStretch + kMaxMatch + kLengthGroup;
+  std::vector<Way> ways(kWays);
   Way* best = ways.data();
   // A match length's price and the length itself, in the form of a way.
-  Way lengthWays[kMaxMatch + 1] = {};
+  Way lengthWays[kMaxMatch + kLengthGroup] = {};  // (past kMaxMatch: masked off)
   auto priceLengths = [&] {
     for (int len = kMinMatch; len <= kMaxMatch; ++len)
       lengthWays[len] = way(model.length(len), static_cast<uint32_t>(len), 0);
@@ -71,14 +75,16 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
       lastUpdate = pos;
     }
     const int stretch = static_cast<int>(std::min<uint32_t>(kStretch, end - pos));
-    // Ways are cleared as far as the matches reach, not the whole array:
-    // stretches cut short by a long match stay cheap.
+    // Ways are cleared a piece at a time, always beyond the reach of the
+    // longest match, not the whole array: stretches cut short by a long
+    // match stay cheap, and the loop asks once per piece.
     best[0] = 0;
-    int cleared = 0;
-    auto clearTo = [&](int j) {
-      if (j <= cleared) return;
-      std::fill(best + cleared + 1, best + j + 1, kNoWay);
-      cleared = j;
+    int cleared = 0;  // best[1 .. cleared] are cleared
+    auto clearAhead = [&](int i) {
+      if (i + kMaxMatch < cleared) return;
+      const int to = std::min(cleared + kMaxMatch, kWays - 1);
+      std::fill(best + cleared + 1, best + to + 1, kNoWay);
+      cleared = to;
     };
 
     int stop = stretch;
@@ -90,7 +96,7 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
     for (int i = 0; i < stretch; ++i) {
       const uint32_t p = pos + static_cast<uint32_t>(i);
       const uint32_t base = costOf(best[i]);
-      clearTo(i + 1);
+      clearAhead(i);
       best[i + 1] = std::min(best[i + 1], way(base + model.literal(*finder.at(p)), 1, 0));
       if (end - p < static_cast<uint32_t>(kMinMatch)) continue;
       if (i >= skipFrom && i < skipTo) {
@@ -111,13 +117,23 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
         taken = matches[n - 1];
         break;
       }
-      clearTo(i + longest);
+      // Each match serves the lengths above the one before it. They are
+      // relaxed a group at a time, lengths past the match masked off, so
+      // that the usual short span is one pass of a loop of fixed shape.
       int len = kMinMatch;
       Way* reached = best + i;
       for (int k = 0; k < n; ++k) {
         const Way start = way(base + model.position(matches[k].offset), 0, matches[k].offset);
-        for (; len <= matches[k].length; ++len)
-          reached[len] = std::min(reached[len], start + lengthWays[len]);
+        const int last = matches[k].length;
+        for (int from = len; from <= last; from += kLengthGroup) {
+#pragma GCC unroll 2  // kLengthGroup
+          for (int g = 0; g < kLengthGroup; ++g) {
+            const int l = from + g;
+            const Way past = l > last ? kNoWay : 0;
+            reached[l] = std::min(reached[l], (start + lengthWays[l]) | past);
+          }
+        }
+        len = last + 1;
       }
     }
 
