@@ -99,8 +99,7 @@ void parseLazy(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
       emit(matchToken(prev.length, prev.offset));
       // The match covers pos - 1 .. pos + prev.length - 2.
       const uint32_t last = pos + static_cast<uint32_t>(prev.length) - 2;
-      for (uint32_t p = inserted + 1; p <= last; ++p)
-        if (end - p >= static_cast<uint32_t>(kMinMatch)) finder.insert(p);
+      finder.insertRange(inserted + 1, last + 1);
       pos = last + 1;
       prev = Choice{};
       pending = false;

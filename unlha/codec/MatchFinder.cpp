@@ -46,14 +46,14 @@ MatchFinder::MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead
       in_(&in),
       // History, the caller's lookahead, room to read into, and slack for
       // the 8-byte compares and hash loads at the end.
-      buf_(dictSize_ + lookahead + 2 * kReadChunk + 16),
+      buf_(dictSize_ + lookahead + 2 * kReadChunk + kSlack),
       head_(size_t{1} << hashBits, 0),
       prev_((kind == Kind::kTrees ? 2 : kChainLinks) * (size_t{slotMask_} + 1), 0),
       head3_(size_t{1} << kHash3Bits, 0) {}
 
 uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
   uint32_t delta = 0;
-  const size_t capacity = buf_.size() - 16;
+  const size_t capacity = buf_.size() - kSlack;
   while (!ended_ && end_ - pos < need) {
     if (capacity - (end_ - base_) < kReadChunk) {
       // Drop what lies beyond the dictionary's reach.
@@ -176,6 +176,36 @@ void MatchFinder::walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch) {
       if (links[k] < minPos || maxChain-- <= 0 || !look(links[k])) return;
     cand = links[kChainLinks - 1];
   }
+}
+
+void MatchFinder::insertRange(uint32_t from, uint32_t to, int depth) {
+  if (to > end_ - (kMinMatch - 1)) to = end_ - (kMinMatch - 1);
+  if (kind_ == Kind::kTrees) {
+    for (uint32_t p = from; p < to; ++p) insert(p, depth);
+    return;
+  }
+  // A whole batch is hashed even when fewer positions are left (most
+  // matches are short), so that the loop has no data-dependent exit; the
+  // window keeps slack for those loads.
+  uint32_t h4[kInsertBatch], h3[kInsertBatch];
+  uint32_t* heads = head_.data();
+  uint32_t* heads3 = head3_.data();
+  for (uint32_t p = from; p < to;) {
+    const uint32_t n = std::min(kInsertBatch, to - p);
+#pragma GCC unroll 8
+    for (uint32_t k = 0; k < kInsertBatch; ++k) {
+      const uint32_t v = load32(at(p + k));
+      h4[k] = hash4(v);
+      h3[k] = hash3(v);
+      prefetch(&heads[h4[k]]);
+    }
+    for (uint32_t k = 0; k < n; ++k, ++p) {
+      link(p, heads[h4[k]]);
+      heads[h4[k]] = p;
+      heads3[h3[k]] = p;
+    }
+  }
+  prefetchHeads(to);  // where the parser searches next
 }
 
 int MatchFinder::longest(uint32_t pos, int maxChain, int nice, uint32_t& offset) {

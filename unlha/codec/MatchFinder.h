@@ -77,6 +77,11 @@ class MatchFinder {
     head3_[hash3(v)] = pos;
   }
 
+  // Adds the positions [from, to) that have three bytes, as insert() one by
+  // one would. Chains hash a few positions ahead of linking them, so that
+  // the waits for their heads overlap.
+  void insertRange(uint32_t from, uint32_t to, int depth = 0);
+
   // Chains: adds pos and returns the longest earlier match (0 if none of at
   // least kMinMatch), looking at up to maxChain candidates and stopping at a
   // length of `nice`.
@@ -152,6 +157,11 @@ class MatchFinder {
   // Inserts pos into its tree; lists the matches met in `out` unless null.
   int treeWalk(uint32_t pos, int depth, Match* out, int nice = kMaxMatch);
   static constexpr int kHash3Bits = 12;
+  static constexpr uint32_t kInsertBatch = 8;
+  // Bytes kept past the end of the data: the 8-byte compares read up to 7
+  // past a match's end, and insertRange() hashes a batch past its last
+  // position.
+  static constexpr size_t kSlack = 16 + kInsertBatch + 4;
   int limitAt(uint32_t pos) const {
     const uint32_t left = end_ - pos;
     return left < static_cast<uint32_t>(kMaxMatch) ? static_cast<int>(left) : kMaxMatch;

@@ -14,22 +14,39 @@ namespace {
 constexpr int kStretch = 4096;  // positions decided together
 // Positions searched right after the start of a match long enough to skip.
 constexpr int kSearchedAfterLongStart = 2;
+constexpr int kLengthGroup = 2;  // match lengths relaxed together
 
-// The last step of the cheapest way found to reach a position of the
-// stretch (its cost is kept apart, in an array the loops run through).
-struct Step {
-  uint16_t length;  // 1: a literal reached this position
-  uint16_t offset;
-};
+// The cheapest way found to reach a position of the stretch, in one word:
+// its cost above, its last step (length, 1 for a literal, and offset)
+// below. A smaller word is a cheaper way, so that keeping the better of two
+// is one compare and move, with no branch to mispredict; equal costs go to
+// the shorter step.
+using Way = uint64_t;
+constexpr Way kNoWay = ~Way{0};
+constexpr Way way(uint32_t cost, uint32_t length, uint32_t offset) {
+  return Way{cost} << 32 | length << 16 | offset;
+}
+constexpr uint32_t costOf(Way w) { return static_cast<uint32_t>(w >> 32); }
+constexpr uint32_t lengthOf(Way w) { return static_cast<uint32_t>(w >> 16) & 0xFFFF; }
+constexpr uint32_t offsetOf(Way w) { return static_cast<uint32_t>(w) & 0xFFFF; }
 
 }  // namespace
 
 void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits,
                   const ParserTuning& tuning) {
   PriceModel model(blocks.method().np);
-  std::vector<uint32_t> costs(kStretch + kMaxMatch + 1);
-  std::vector<Step> steps(kStretch + kMaxMatch + 1);
-  uint32_t* cost = costs.data();
+  // Room for a stretch, the longest match from its end, and the lengths a
+  // group of relaxations reaches past a match.
+  constexpr int kWays = kStretch + kMaxMatch + kLengthGroup;
+  std::vector<Way> ways(kWays);
+  Way* best = ways.data();
+  // A match length's price and the length itself, in the form of a way.
+  Way lengthWays[kMaxMatch + kLengthGroup] = {};  // (past kMaxMatch: masked off)
+  auto priceLengths = [&] {
+    for (int len = kMinMatch; len <= kMaxMatch; ++len)
+      lengthWays[len] = way(model.length(len), static_cast<uint32_t>(len), 0);
+  };
+  priceLengths();
   std::vector<Token> path;
   path.reserve(kStretch);
   Match matches[kMaxMatch];
@@ -54,17 +71,20 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
 
     if (pos - lastUpdate >= static_cast<uint32_t>(kStretch)) {
       model.update();
+      priceLengths();
       lastUpdate = pos;
     }
     const int stretch = static_cast<int>(std::min<uint32_t>(kStretch, end - pos));
-    // Steps are cleared as far as the matches reach, not the whole array:
-    // stretches cut short by a long match stay cheap.
-    cost[0] = 0;
-    int cleared = 0;
-    auto clearTo = [&](int j) {
-      if (j <= cleared) return;
-      std::fill(cost + cleared + 1, cost + j + 1, UINT32_MAX);
-      cleared = j;
+    // Ways are cleared a piece at a time, always beyond the reach of the
+    // longest match, not the whole array: stretches cut short by a long
+    // match stay cheap, and the loop asks once per piece.
+    best[0] = 0;
+    int cleared = 0;  // best[1 .. cleared] are cleared
+    auto clearAhead = [&](int i) {
+      if (i + kMaxMatch < cleared) return;
+      const int to = std::min(cleared + kMaxMatch, kWays - 1);
+      std::fill(best + cleared + 1, best + to + 1, kNoWay);
+      cleared = to;
     };
 
     int stop = stretch;
@@ -75,13 +95,9 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
     int skipFrom = 0, skipTo = 0;
     for (int i = 0; i < stretch; ++i) {
       const uint32_t p = pos + static_cast<uint32_t>(i);
-      const uint32_t base = cost[i];
-      clearTo(i + 1);
-      const uint32_t lit = base + model.literal(*finder.at(p));
-      if (lit < cost[i + 1]) {
-        cost[i + 1] = lit;
-        steps[i + 1] = {1, 0};
-      }
+      const uint32_t base = costOf(best[i]);
+      clearAhead(i);
+      best[i + 1] = std::min(best[i + 1], way(base + model.literal(*finder.at(p)), 1, 0));
       if (end - p < static_cast<uint32_t>(kMinMatch)) continue;
       if (i >= skipFrom && i < skipTo) {
         finder.insert(p, tuning.maxChain);
@@ -101,26 +117,31 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
         taken = matches[n - 1];
         break;
       }
-      clearTo(i + longest);
+      // Each match serves the lengths above the one before it. They are
+      // relaxed a group at a time, lengths past the match masked off, so
+      // that the usual short span is one pass of a loop of fixed shape.
       int len = kMinMatch;
+      Way* reached = best + i;
       for (int k = 0; k < n; ++k) {
-        const uint32_t pp = base + model.position(matches[k].offset);
-        const auto offset = static_cast<uint16_t>(matches[k].offset);
-        for (; len <= matches[k].length; ++len) {
-          const uint32_t c = pp + model.length(len);
-          if (c < cost[i + len]) {
-            cost[i + len] = c;
-            steps[i + len] = {static_cast<uint16_t>(len), offset};
+        const Way start = way(base + model.position(matches[k].offset), 0, matches[k].offset);
+        const int last = matches[k].length;
+        for (int from = len; from <= last; from += kLengthGroup) {
+#pragma GCC unroll 2  // kLengthGroup
+          for (int g = 0; g < kLengthGroup; ++g) {
+            const int l = from + g;
+            const Way past = l > last ? kNoWay : 0;
+            reached[l] = std::min(reached[l], (start + lengthWays[l]) | past);
           }
         }
+        len = last + 1;
       }
     }
 
     path.clear();
     for (int j = stop; j > 0;) {
-      const Step& s = steps[j];
-      path.push_back(s.length == 1 ? literalToken(*finder.at(pos + j - 1)) : matchToken(s.length, s.offset));
-      j -= s.length;
+      const int length = static_cast<int>(lengthOf(best[j]));
+      path.push_back(length == 1 ? literalToken(*finder.at(pos + j - 1)) : matchToken(length, offsetOf(best[j])));
+      j -= length;
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) emit(*it);
     pos += static_cast<uint32_t>(stop);
@@ -128,8 +149,7 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
     if (taken.length) {
       emit(matchToken(taken.length, taken.offset));
       const uint32_t last = pos + static_cast<uint32_t>(taken.length) - 1;
-      for (uint32_t q = pos + 1; q <= last; ++q)
-        if (end - q >= static_cast<uint32_t>(kMinMatch)) finder.insert(q, tuning.maxChain);
+      finder.insertRange(pos + 1, last + 1, tuning.maxChain);
       pos = last + 1;
     }
   }

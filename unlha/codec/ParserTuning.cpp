@@ -9,10 +9,10 @@
 
 namespace ravolk::unlha {
 
-// The deepest lazy search that still runs safely above gzip -6 speed on
-// text: the larger windows spend more per position on their longer chains.
-// (The price-based parse is smaller still, but slower than gzip -6.)
-int defaultEffort(int level) { return level >= 7 ? 3 : 4; }
+// The deepest lazy search that still runs above gzip -6 speed on text, for
+// every method. (The price-based parse is smaller still, but slower than
+// gzip -6.)
+int defaultEffort(int /*level*/) { return 4; }
 
 namespace lh {
 namespace {
