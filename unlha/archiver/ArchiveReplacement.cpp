@@ -159,6 +159,7 @@ int ArchiveReplacement::check(const std::string& archiveHost, const std::string&
 }
 
 int ArchiveReplacement::createTemp(std::string* error) {
+  if (sink_) return kOk;  // adopted
   const std::string targetDir = parentOf(archive_);
   const std::string& folder = tempFolder_;
   removeLeftoverTemps(folder);
@@ -173,6 +174,25 @@ int ArchiveReplacement::createTemp(std::string* error) {
   }
   sink_ = std::make_unique<FileSink>(fd, tempPath_);
   return kOk;
+}
+
+bool ArchiveReplacement::adoptTemp(std::unique_ptr<ArchiveReplacement> early) {
+  if (!early || !early->sink_ || sink_ || early->archive_ != archive_ || early->tempFolder_ != tempFolder_)
+    return false;
+  tempPath_ = std::move(early->tempPath_);
+  early->tempPath_.clear();
+  sink_ = std::move(early->sink_);
+  tempLock_ = early->tempLock_;
+  early->tempLock_ = -1;
+  return true;
+}
+
+bool ArchiveReplacement::tempFileId(dev_t& device, ino_t& inode) const {
+  struct stat st;
+  if (!sink_ || ::stat(tempPath_.c_str(), &st) != 0) return false;
+  device = st.st_dev;
+  inode = st.st_ino;
+  return true;
 }
 
 int ArchiveReplacement::begin(const std::string& archiveHost, const std::string& workDir,

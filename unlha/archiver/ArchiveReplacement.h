@@ -37,8 +37,16 @@ class ArchiveReplacement {
   static int check(const std::string& archiveHost, const std::string& workDir,
                    std::unique_ptr<ArchiveReplacement>& out, std::string* error);
   // Creates the temporary file, once, after check(): a caller may do it
-  // while its members are being compressed. 0 or a ReturnCode.
+  // while its members are being compressed (nothing is left to do when it
+  // was adopted). 0 or a ReturnCode.
   int createTemp(std::string* error);
+  // Takes over the temporary file that `early`, another check() of the
+  // same archive and work folder made ahead with createTemp(), so that
+  // createTemp() has nothing left to do. False (and `early` dropped with its
+  // file) when it is not for the same archive and folder.
+  bool adoptTemp(std::unique_ptr<ArchiveReplacement> early);
+  // The temporary file's device and inode; false before createTemp().
+  bool tempFileId(dev_t& device, ino_t& inode) const;
   // check() and createTemp() in one.
   static int begin(const std::string& archiveHost, const std::string& workDir,
                    std::unique_ptr<ArchiveReplacement>& out, std::string* error);

@@ -10,8 +10,12 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
+#include "unlha/archiver/ArchiveAccess.h"
+#include "unlha/archiver/ArchiveReplacement.h"
 #include "unlha/archiver/HostPath.h"
 #include "unlha/archiver/OrderedPool.h"
 
@@ -69,6 +73,10 @@ class FolderAhead {
   CommandOptions options;  // file patterns as host paths
   WriterOptions writerOptions;
   bool walking = false, walked = false, dropped = false;
+  // The next call's archive replacement, checked on the caller's thread,
+  // whose temporary file a worker makes ahead (making a file is not cheap).
+  std::unique_ptr<ArchiveReplacement> early;
+  bool earlyChecked = false, earlyMaking = false, earlyMade = false;
   std::vector<AheadMember> members;  // heaviest first; never resized once walked
   std::unordered_map<std::string, size_t> byStoredPath;
   size_t nextPending = 0;
@@ -122,7 +130,15 @@ class ReadAhead {
     // inside a piece of it.
     setBackgroundWork([this] { return piece(); });
   }
-  ~ReadAhead() { setBackgroundWork(nullptr); }
+  ~ReadAhead() {
+    setBackgroundWork(nullptr);
+    {
+      std::lock_guard lock(mutex_);
+      quitting_ = true;
+    }
+    makerWake_.notify_all();
+    if (maker_.joinable()) maker_.join();
+  }
 
   void expect(const std::vector<ExpectedCall>& calls) {
     const unsigned threads = poolThreadCount();
@@ -135,11 +151,23 @@ class ReadAhead {
         if (f) wanted.push_back(std::move(f));
       }
     }
+    // The temporary file of the call after the one about to run is made
+    // ahead; the check that comes first runs here (it reads the umask).
+    std::unique_ptr<ArchiveReplacement> early;
+    FolderAhead* next = wanted.size() > 1 && !wanted[1]->earlyChecked ? wanted[1].get() : nullptr;
+    if (next) {
+      next->earlyChecked = true;
+      early = checkedReplacement(next->options);
+    }
     bool added = false;
     {
       std::lock_guard lock(mutex_);
       for (auto& old : folders_) {
         if (std::find(wanted.begin(), wanted.end(), old) == wanted.end()) drop(*old);
+      }
+      if (next && !next->dropped && early) {
+        next->early = std::move(early);
+        startMaker();
       }
       for (auto& f : wanted) added = added || !f->walked;
       folders_ = std::move(wanted);
@@ -192,6 +220,41 @@ class ReadAhead {
     return same;
   }
 
+  std::unique_ptr<ArchiveReplacement> takeTemp(FolderAhead& f) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !f.earlyMaking; });
+    if (!f.earlyMade) return nullptr;
+    return std::move(f.early);
+  }
+
+  void beginWalk(FolderAhead* claimed, FileIdSet& ids) {
+    std::unique_lock lock(mutex_);
+    ++walks_;
+    // A file being made now could be met by the walk that follows.
+    changed_.wait(lock, [&] {
+      if (claimed && claimed->earlyMaking) return false;
+      for (const auto& f : folders_) {
+        if (f->earlyMaking) return false;
+      }
+      return true;
+    });
+    auto add = [&](FolderAhead& f) {
+      dev_t device;
+      ino_t inode;
+      if (f.earlyMade && f.early && f.early->tempFileId(device, inode)) ids.insert({device, inode});
+    };
+    if (claimed) add(*claimed);
+    for (const auto& f : folders_) add(*f);
+  }
+
+  void endWalk() {
+    {
+      std::lock_guard lock(mutex_);
+      --walks_;
+    }
+    makerWake_.notify_one();
+  }
+
   bool covers(FolderAhead& f, size_t members) {
     std::lock_guard lock(mutex_);
     size_t covered = 0;
@@ -221,6 +284,17 @@ class ReadAhead {
     return nullptr;
   }
 
+  static std::unique_ptr<ArchiveReplacement> checkedReplacement(const CommandOptions& options) {
+    Report report;
+    std::string archive, error;
+    if (archiveHostPath(options, archive, report) != 0) return nullptr;
+    std::optional<std::string> workDir;
+    if (!options.workDir.empty() && !(workDir = hostPathOf(options.workDir))) return nullptr;
+    std::unique_ptr<ArchiveReplacement> replacement;
+    if (ArchiveReplacement::check(archive, workDir ? *workDir : "", replacement, &error) != 0) return nullptr;
+    return replacement;
+  }
+
   // The call's command line taken apart and its paths made host paths here,
   // on the caller's thread (the drive map is not for other threads).
   static std::shared_ptr<FolderAhead> folderFor(const ExpectedCall& call) {
@@ -248,6 +322,45 @@ class ReadAhead {
     // read spills into an unnamed file of the system's temporary folder.
     f->writerOptions.spoolMemoryLimit = 4 * kLargestMember;
     return f;
+  }
+
+  // The temporary archives are made on a thread of their own, as soon as
+  // they may be: not behind the pieces, and never while a call walks (the
+  // walk could meet a file half made).
+  void startMaker() {
+    if (maker_.joinable()) return;
+    try {
+      maker_ = std::thread([this] { makeTemps(); });
+    } catch (const std::system_error&) {
+      for (auto& f : folders_) f->early.reset();  // made at their own turn
+    }
+  }
+
+  std::shared_ptr<FolderAhead> tempToMake() {
+    if (walks_ > 0) return nullptr;
+    for (const auto& f : folders_) {
+      if (f->early && !f->earlyMade && !f->earlyMaking) return f;
+    }
+    return nullptr;
+  }
+
+  void makeTemps() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      makerWake_.wait(lock, [&] { return quitting_ || tempToMake(); });
+      if (quitting_) return;
+      const std::shared_ptr<FolderAhead> keep = tempToMake();
+      FolderAhead& f = *keep;
+      f.earlyMaking = true;
+      lock.unlock();
+      std::string error;
+      const bool made = f.early->createTemp(&error) == 0;
+      lock.lock();
+      f.earlyMaking = false;
+      f.earlyMade = made && !f.dropped;
+      if (!f.earlyMade) f.early.reset();
+      changed_.notify_all();
+    }
   }
 
   // One piece of work: a folder's walk or one member, nearest call first.
@@ -306,6 +419,7 @@ class ReadAhead {
   // Drops what is held for `f`; a member being read is dropped by its reader.
   void drop(FolderAhead& f) {
     f.dropped = true;
+    if (!f.earlyMaking) f.early.reset();  // its temporary file goes with it
     for (AheadMember& m : f.members) {
       if (m.state != AheadState::Working) releaseMember(m);
     }
@@ -316,6 +430,10 @@ class ReadAhead {
   std::vector<std::shared_ptr<FolderAhead>> folders_;  // the calls expected, in order
   uint64_t held_ = 0;
   bool starved_ = false;  // a piece stopped at kHeldLimit
+  int walks_ = 0;         // calls walking their folders now
+  std::thread maker_;     // makes the temporary archives ahead
+  std::condition_variable makerWake_;
+  bool quitting_ = false;
 };
 
 }  // namespace
@@ -327,6 +445,14 @@ std::shared_ptr<FolderAhead> claimReadAhead(const std::string& commandLine) {
 }
 
 void releaseReadAhead(FolderAhead& ahead) { ReadAhead::instance().release(ahead); }
+
+std::unique_ptr<ArchiveReplacement> takeReadAheadTemp(FolderAhead& ahead) {
+  return ReadAhead::instance().takeTemp(ahead);
+}
+
+void beginCallWalk(FolderAhead* ahead, FileIdSet& ids) { ReadAhead::instance().beginWalk(ahead, ids); }
+
+void endCallWalk() { ReadAhead::instance().endWalk(); }
 
 bool readAheadCovers(FolderAhead& ahead, size_t members) { return ReadAhead::instance().covers(ahead, members); }
 

@@ -8,8 +8,10 @@
 // as always and takes a prepared member only for a file whose identity
 // (device, inode, size, modification and change times to the nanosecond) and
 // header facts are the same as when it was read; every other file is read at
-// its own turn. Nothing is written to disk ahead, and what a call did not
-// take is dropped. With one thread nothing is read ahead.
+// its own turn. No member is written to disk ahead; the one thing made
+// ahead is the next call's empty temporary archive (in its work folder,
+// locked, left out of every walk, removed with whatever a call did not
+// take). With one thread nothing is done ahead.
 #pragma once
 
 #include <memory>
@@ -28,6 +30,7 @@ struct ExpectedCall {
 
 // The members read ahead for one call.
 class FolderAhead;
+class ArchiveReplacement;
 
 // Replaces the calls expected next (in their order). Work for a call no
 // longer listed is dropped; an empty list drops everything.
@@ -44,6 +47,15 @@ void releaseReadAhead(FolderAhead& ahead);
 // for one that is being prepared. False: prepare it as usual.
 bool takeReadAhead(FolderAhead& ahead, const SourceEntry& source, const NewMember& info,
                    const WriterOptions& options, PreparedMember& out);
+
+// The temporary archive made ahead for the call (for
+// ArchiveReplacement::adoptTemp), or null.
+std::unique_ptr<ArchiveReplacement> takeReadAheadTemp(FolderAhead& ahead);
+// Around a call's walk: beginCallWalk adds the temporary archives made
+// ahead (the call's, if any, and those of the calls expected) to `ids`, for
+// the walk to leave out, and no other is made until endCallWalk.
+void beginCallWalk(FolderAhead* ahead, FileIdSet& ids);
+void endCallWalk();
 
 // True when `members` members of the call's are read ahead or being read.
 bool readAheadCovers(FolderAhead& ahead, size_t members);

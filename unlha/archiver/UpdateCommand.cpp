@@ -69,7 +69,7 @@ struct UpdatePlan {
 
 // Resolves the paths, opens the old archive, walks the files and decides
 // for each member whether it is kept, replaced or added.
-int planUpdate(const CommandOptions& options, Report& report, UpdatePlan& plan) {
+int planUpdate(const CommandOptions& options, Report& report, UpdatePlan& plan, FolderAhead* ahead) {
   const bool update = options.command == Command::Update;
   plan.method = options.method;
   plan.effort = options.effort;
@@ -84,10 +84,15 @@ int planUpdate(const CommandOptions& options, Report& report, UpdatePlan& plan) 
     plan.workDir = *mapped;
   }
   // The archive never goes into itself. Its temporary file cannot either:
-  // it is made only after the walk.
+  // it is made after the walk, or made ahead and left out.
   FileIdSet leaveOut;
   struct stat st;
   if (::stat(archive.c_str(), &st) == 0) leaveOut.insert({st.st_dev, st.st_ino});
+  // Temporary archives made ahead are left out too.
+  beginCallWalk(ahead, leaveOut);
+  struct WalkEnd {
+    ~WalkEnd() { endCallWalk(); }
+  } walkEnd;
 
   std::string baseDir;
   if (!options.baseDir.empty()) {
@@ -272,7 +277,7 @@ int commitNewArchive(const UpdatePlan& plan, ArchiveReplacement& replacement, Re
 
 int runAddOrUpdate(const CommandOptions& options, Report& report, FolderAhead* ahead) {
   UpdatePlan plan;
-  if (int code = planUpdate(options, report, plan)) return code;
+  if (int code = planUpdate(options, report, plan, ahead)) return code;
   if (plan.existing.exists && plan.added == 0 && plan.replaced == 0) {
     report.add("archive is up to date: " + plan.archive + " (" + std::to_string(plan.kept) + " members)");
     return kOk;
@@ -282,6 +287,7 @@ int runAddOrUpdate(const CommandOptions& options, Report& report, FolderAhead* a
   if (int code = ArchiveReplacement::check(plan.archive, plan.workDir, replacement, &error)) {
     return failWith(report, code, error);
   }
+  if (ahead) replacement->adoptTemp(takeReadAheadTemp(*ahead));
   if (int code = prepareNewArchive(plan, *replacement, report, ahead)) return code;
   return commitNewArchive(plan, *replacement, report);
 }

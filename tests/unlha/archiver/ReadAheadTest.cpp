@@ -139,6 +139,45 @@ TEST_F(ReadAhead, NoRoomOrReadOnlyDropsAllOfIt) {
   EXPECT_EQ(after.bytesHeld, 0u);
 }
 
+// The next call's temporary archive is made ahead, and a walk never takes
+// it in, not even one that takes hidden files in the folder it lies in.
+TEST_F(ReadAhead, TheNextTemporaryArchiveIsMadeAheadAndLeftOutOfWalks) {
+  const std::string inside = src + "/B.LZH";
+  const std::string own = "a -x -r -a \"" + inside + "\" *.*";
+  ravolk::test::makeHostFolders(other);
+  writeHostFile(other + "/x.txt", "x");
+  const std::string first = "a -x -r \"" + out + "/A.LZH\" *.*";
+  ASSERT_EQ(runIn(src, own).code, kOk);
+  const std::string expected = readHostFile(inside);
+  ASSERT_EQ(::unlink(inside.c_str()), 0);
+  auto temps = [&] {
+    size_t n = 0;
+    for (const std::string& name : ravolk::test::folderNames(src)) n += name.rfind(".unlha.", 0) == 0;
+    return n;
+  };
+  auto waitForTemp = [&] {
+    for (int i = 0; i < 500 && temps() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+
+  expectCalls({{first, other}, {own, src}});
+  ASSERT_EQ(runIn(other, first).code, kOk);
+  waitForTemp();
+  ASSERT_EQ(temps(), 1u) << "B's temporary archive was not made ahead";
+  const auto r = runIn(src, own);
+  ASSERT_EQ(r.code, kOk) << r.report;
+  EXPECT_TRUE(readHostFile(inside) == expected);
+  EXPECT_EQ(temps(), 0u);
+
+  // Made for a call that does not come, it goes when the calls expected do.
+  ASSERT_EQ(::unlink(inside.c_str()), 0);
+  expectCalls({{first, other}, {own, src}});
+  ASSERT_EQ(runIn(other, first).code, kOk);
+  waitForTemp();
+  ASSERT_EQ(temps(), 1u);
+  expectCalls({});
+  EXPECT_EQ(temps(), 0u);
+}
+
 TEST_F(ReadAhead, OneThreadReadsNothingAhead) {
   ::setenv("UNLHA_THREADS", "1", 1);
   expectCalls({{command, src}});
