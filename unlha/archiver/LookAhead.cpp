@@ -74,7 +74,8 @@ class FolderAhead {
   WriterOptions writerOptions;
   bool walking = false, walked = false, dropped = false;
   // The next call's archive replacement, checked on the caller's thread,
-  // whose temporary file a worker makes ahead (making a file is not cheap).
+  // whose temporary file the maker thread makes ahead (making a file is
+  // not cheap).
   std::unique_ptr<ArchiveReplacement> early;
   bool earlyChecked = false, earlyMaking = false, earlyMade = false;
   std::vector<AheadMember> members;  // heaviest first; never resized once walked

@@ -30,10 +30,12 @@ typedef int (*UnlhaSetProgressEntry)(UnlhaProgressCallback callback, void* conte
 // for each, its command line and the folder that will be current when it
 // runs (UTF-8, drive or host paths). While calls run, threads that would
 // otherwise wait may read and compress the files of the expected ones into
-// memory (nothing is written); each call still walks its folder at its own
-// turn and reads again every file that is not exactly as it was read. A
-// call no longer listed has its work dropped; count 0 drops everything, as
-// does a call that ends with no room or a read-only destination. Returns 1.
+// memory, and make the next call's empty temporary archive (no member is
+// written ahead); each call still walks its folder at its own turn and
+// reads again every file that is not exactly as it was read. A call no
+// longer listed has its work dropped and its temporary archive removed;
+// count 0 drops everything, as does a call that ends with no room or a
+// read-only destination. Returns 1.
 typedef int (*UnlhaExpectCallsEntry)(const char* const* commandLines, const char* const* folders,
                                      unsigned int count);
 

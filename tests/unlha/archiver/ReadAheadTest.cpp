@@ -132,11 +132,16 @@ TEST_F(ReadAhead, NoRoomOrReadOnlyDropsAllOfIt) {
   ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
   expectCalls({{first, other}, {command, src}});
   waitReady(3);
+  // B's temporary archive, made ahead beside its archive, goes too.
+  for (int i = 0; i < 500 && ravolk::test::folderNames(out).size() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(ravolk::test::folderNames(out).size(), 2u);
   EXPECT_EQ(runIn(other, first).code, kReadOnly);
   const ReadAheadState after = readAheadState();
   EXPECT_EQ(after.calls, 0u);
   EXPECT_EQ(after.ready, 0u);
   EXPECT_EQ(after.bytesHeld, 0u);
+  EXPECT_EQ(ravolk::test::folderNames(out), std::vector<std::string>{"A.LZH"});
 }
 
 // The next call's temporary archive is made ahead, and a walk never takes
