@@ -113,7 +113,8 @@ class MatchFinder {
       prefetch(&head_[treeBucket(v)]);
       return;
     }
-    prefetch(&head_[hash4(v)]);  // (head3_ is small enough to stay in the cache)
+    prefetch(&head_[hash4(v)]);
+    prefetch(&head3_[hash3(v)]);
   }
   // GCC 12 compiles __builtin_prefetch here to nothing (the address comes
   // from the window's bytes), so x86 gets the instruction itself.
