@@ -11,7 +11,7 @@ namespace ravolk::unlha::lh {
 
 class BitWriter {
  public:
-  BitWriter(ByteSink& out, uint64_t limit) : out_(out), limit_(limit) { buf_.reserve(kFlushAt + 8); }
+  BitWriter(ByteSink& out, uint64_t limit) : out_(out), limit_(limit), buf_(kFlushAt + 8) {}
 
   // Appends the low `n` bits of `value` (n <= 32, higher bits zero).
   void put(uint32_t value, int n) {
@@ -20,10 +20,13 @@ class BitWriter {
     if (used_ >= 32) {
       used_ -= 32;
       const uint32_t w = static_cast<uint32_t>(acc_ >> used_);
-      const uint8_t b[4] = {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16),
-                            static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w)};
-      buf_.insert(buf_.end(), b, b + 4);
-      if (buf_.size() >= kFlushAt) flushBuffer();
+      uint8_t* b = buf_.data() + size_;
+      b[0] = static_cast<uint8_t>(w >> 24);
+      b[1] = static_cast<uint8_t>(w >> 16);
+      b[2] = static_cast<uint8_t>(w >> 8);
+      b[3] = static_cast<uint8_t>(w);
+      size_ += 4;
+      if (size_ >= kFlushAt) flushBuffer();
     }
   }
 
@@ -31,10 +34,10 @@ class BitWriter {
   void finish() {
     while (used_ >= 8) {
       used_ -= 8;
-      buf_.push_back(static_cast<uint8_t>(acc_ >> used_));
+      buf_[size_++] = static_cast<uint8_t>(acc_ >> used_);
     }
     if (used_ > 0) {
-      buf_.push_back(static_cast<uint8_t>(acc_ << (8 - used_)));
+      buf_[size_++] = static_cast<uint8_t>(acc_ << (8 - used_));
       used_ = 0;
     }
     flushBuffer();
@@ -45,7 +48,7 @@ class BitWriter {
   void giveUp() { overLimit_ = true; }
 
   // Bits written so far.
-  uint64_t bits() const { return (written_ + buf_.size()) * 8 + static_cast<uint64_t>(used_); }
+  uint64_t bits() const { return (written_ + size_) * 8 + static_cast<uint64_t>(used_); }
   bool overLimit() const { return overLimit_; }
   bool writeFailed() const { return writeFailed_; }
   bool stopped() const { return overLimit_ || writeFailed_; }
@@ -55,19 +58,20 @@ class BitWriter {
 
   void flushBuffer() {
     if (!stopped()) {
-      if (written_ + buf_.size() > limit_) {
+      if (written_ + size_ > limit_) {
         overLimit_ = true;
-      } else if (!buf_.empty() && !out_.write(buf_.data(), buf_.size())) {
+      } else if (size_ > 0 && !out_.write(buf_.data(), size_)) {
         writeFailed_ = true;
       }
     }
-    written_ += buf_.size();
-    buf_.clear();
+    written_ += size_;
+    size_ = 0;
   }
 
   ByteSink& out_;
   uint64_t limit_;
-  std::vector<uint8_t> buf_;
+  std::vector<uint8_t> buf_;  // a whole word always fits: flushed from kFlushAt on
+  size_t size_ = 0;           // bytes of buf_ in use
   uint64_t written_ = 0;
   uint64_t acc_ = 0;
   int used_ = 0;

@@ -178,13 +178,22 @@ void BlockPlan::write(BitWriter& out) const {
     writeLengths(out, pLen_, pN_, false);
   }
 
+  // A position's code and its extra bits go out as one field (at most 16 +
+  // 15 bits).
+  uint32_t pField[kMaxNP] = {}, pExtraMask[kMaxNP] = {};
+  int pFieldBits[kMaxNP] = {};
+  for (int p = 0; p < method_.np; ++p) {
+    const int extra = p >= 2 ? p - 1 : 0;
+    pField[p] = static_cast<uint32_t>(pCode_[p]) << extra;
+    pExtraMask[p] = (1u << extra) - 1;
+    pFieldBits[p] = pLen_[p] + extra;
+  }
   for (size_t i = 0; i < count_; ++i) {
     const Token t = tokens_[i];
     out.put(cCode_[t.symbol], cLen_[t.symbol]);
     if (t.symbol >= 256) {
       const int p = positionSymbol(t.offset);
-      out.put(pCode_[p], pLen_[p]);
-      if (p >= 2) out.put(t.offset & ((1u << (p - 1)) - 1), p - 1);
+      out.put(pField[p] | (t.offset & pExtraMask[p]), pFieldBits[p]);
     }
   }
 }

@@ -93,14 +93,18 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
     // The first ones after its start are still searched, since a longer
     // match starting there is the likeliest to pay.
     int skipFrom = 0, skipTo = 0;
+    const uint8_t* bytes = finder.at(pos);  // the window does not move within a stretch
     for (int i = 0; i < stretch; ++i) {
       const uint32_t p = pos + static_cast<uint32_t>(i);
       const uint32_t base = costOf(best[i]);
       clearAhead(i);
-      best[i + 1] = std::min(best[i + 1], way(base + model.literal(*finder.at(p)), 1, 0));
+      best[i + 1] = std::min(best[i + 1], way(base + model.literal(bytes[i]), 1, 0));
       if (end - p < static_cast<uint32_t>(kMinMatch)) continue;
       if (i >= skipFrom && i < skipTo) {
-        finder.insert(p, tuning.maxChain);
+        // The positions not searched go into the index at once (no search
+        // comes between them), those of this stretch only.
+        if (i == skipFrom)
+          finder.insertRange(p, pos + static_cast<uint32_t>(std::min(skipTo, stretch)), tuning.maxChain);
         continue;
       }
 
@@ -140,7 +144,7 @@ void parseOptimal(MatchFinder& finder, BlockQueue& blocks, const BitWriter& bits
     path.clear();
     for (int j = stop; j > 0;) {
       const int length = static_cast<int>(lengthOf(best[j]));
-      path.push_back(length == 1 ? literalToken(*finder.at(pos + j - 1)) : matchToken(length, offsetOf(best[j])));
+      path.push_back(length == 1 ? literalToken(bytes[j - 1]) : matchToken(length, offsetOf(best[j])));
       j -= length;
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) emit(*it);

@@ -9,10 +9,10 @@
 
 namespace ravolk::unlha {
 
-// The deepest lazy search that still runs above gzip -6 speed on text, for
-// every method. (The price-based parse is smaller still, but slower than
-// gzip -6.)
-int defaultEffort(int /*level*/) { return 4; }
+// The smallest output that still runs at gzip -6 speed on text: in the small
+// window of -lh5- the price-based parse does, in the larger ones it costs
+// more per position, and the deepest lazy search is the one that keeps up.
+int defaultEffort(int level) { return level <= 5 ? 6 : 4; }
 
 namespace lh {
 namespace {
