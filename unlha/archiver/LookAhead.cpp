@@ -170,6 +170,7 @@ class ReadAhead {
         next->early = std::move(early);
         startMaker();
       }
+      added = starved_;
       for (auto& f : wanted) added = added || !f->walked;
       folders_ = std::move(wanted);
       starved_ = false;
@@ -192,8 +193,14 @@ class ReadAhead {
   }
 
   void release(FolderAhead& f) {
-    std::lock_guard lock(mutex_);
-    drop(f);
+    bool wake;
+    {
+      std::lock_guard lock(mutex_);
+      drop(f);
+      wake = starved_ && !folders_.empty();  // what it held may go to the next calls
+      starved_ = false;
+    }
+    if (wake) backgroundWorkAdded(poolThreadCount());
   }
 
   bool take(FolderAhead& f, const SourceEntry& source, const NewMember& info,
