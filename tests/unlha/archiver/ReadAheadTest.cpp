@@ -183,6 +183,37 @@ TEST_F(ReadAhead, TheNextTemporaryArchiveIsMadeAheadAndLeftOutOfWalks) {
   EXPECT_EQ(temps(), 0u);
 }
 
+TEST_F(ReadAhead, HoldsNoMoreThanItsBoundAndTheRestIsReadAtItsTurn) {
+  // 70 MiB of files of 1 MiB (sparse: quick to make and to compress).
+  constexpr int kFiles = 70;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string path = src + "/z" + std::to_string(i) + ".dat";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 1 << 20), 0);
+    ::close(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const std::string expected = reference(src);
+  expectCalls({{command, src}});
+  // Until no more members come for a while: the read-ahead has stopped.
+  size_t ready = 0;
+  for (int quiet = 0, i = 0; quiet < 30 && i < 1000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const size_t now = readAheadState().ready;
+    quiet = now == ready ? quiet + 1 : 0;
+    ready = now;
+  }
+  const ReadAheadState held = readAheadState();
+  EXPECT_LE(held.bytesHeld, uint64_t{64} << 20);
+  EXPECT_GE(held.ready, 60u) << "it stopped well short of its bound";
+  EXPECT_LT(held.ready, static_cast<size_t>(kFiles) + 3) << "everything was read ahead";
+  const auto r = runIn(src, command);
+  ASSERT_EQ(r.code, kOk) << r.report;
+  EXPECT_TRUE(readHostFile(archive) == expected);
+  EXPECT_EQ(readAheadState().bytesHeld, 0u);
+}
+
 TEST_F(ReadAhead, OneThreadReadsNothingAhead) {
   ::setenv("UNLHA_THREADS", "1", 1);
   expectCalls({{command, src}});
