@@ -11,7 +11,7 @@
 namespace ravolk::unlha {
 
 struct ThreadEncoderTables::Tables {
-  std::unique_ptr<lh::MatchFinder> finders[2];  // chains, trees
+  std::unique_ptr<lh::MatchFinder> finders[3];  // by MatchFinder::Kind
   std::vector<lh::Token> tokens;
 };
 

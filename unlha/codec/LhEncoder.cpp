@@ -69,8 +69,8 @@ namespace {
 // the thread's tables when it has some, else in `own`).
 MatchFinder& finderFor(const LhMethod& method, const ParserTuning& tuning, ByteSource& in,
                        std::unique_ptr<MatchFinder>& own) {
-  const auto kind = tuning.trees ? MatchFinder::Kind::kTrees : MatchFinder::Kind::kChains;
-  std::unique_ptr<MatchFinder>& finder = currentTables ? currentTables->finders[tuning.trees ? 1 : 0] : own;
+  const MatchFinder::Kind kind = tuning.finder;
+  std::unique_ptr<MatchFinder>& finder = currentTables ? currentTables->finders[static_cast<int>(kind)] : own;
   if (finder && finder->serves(kind, method.dictBits, tuning.hashBits, kParserLookahead)) {
     finder->restart(in);
   } else {

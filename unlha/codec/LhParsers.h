@@ -19,7 +19,7 @@ struct ParserTuning {
                         // against the best one two positions on (0: never)
   int secondLookChain;  // candidates looked at for that one
   bool optimal;   // price-based parse instead of lazy matching
-  bool trees;     // binary-tree match finder instead of hash chains
+  MatchFinder::Kind finder;  // (long chains and trees: the price-based parse only)
 };
 
 // The tuning of an effort (out of range: the method's default).

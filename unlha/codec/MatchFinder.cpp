@@ -35,6 +35,7 @@ inline uint32_t load32(const uint8_t* p) {
 MatchFinder::MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead, ByteSource& in,
                          uint32_t rebaseAbove)
     : kind_(kind),
+      longChains_(kind == Kind::kLongChains),
       dictSize_(1u << dictBits),
       mask_((1u << dictBits) - 1),
       // A tree keeps two dictionaries of slots, so that the slot of a node
@@ -49,7 +50,8 @@ MatchFinder::MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead
       buf_(dictSize_ + lookahead + 2 * kReadChunk + kSlack),
       head_(size_t{1} << hashBits, 0),
       prev_((kind == Kind::kTrees ? 2 : kChainLinks) * (size_t{slotMask_} + 1), 0),
-      head3_(size_t{1} << kHash3Bits, 0) {}
+      head3_(size_t{1} << kHash3Bits, 0),
+      head4_(longChains_ ? size_t{1} << kHash4Bits : 0, 0) {}
 
 uint32_t MatchFinder::fill(uint32_t pos, size_t need) {
   uint32_t delta = 0;
@@ -105,6 +107,7 @@ uint32_t MatchFinder::rebase() {
   for (uint32_t& v : head_) v = v >= base_ ? v - d : 0;
   for (uint32_t& v : prev_) v = v >= base_ ? v - d : 0;
   for (uint32_t& v : head3_) v = v >= base_ ? v - d : 0;
+  for (uint32_t& v : head4_) v = v >= base_ ? v - d : 0;
   base_ -= d;
   end_ -= d;
   runFrom_ = runTo_ = 0;
@@ -127,22 +130,30 @@ bool MatchFinder::extendRun(uint32_t pos, uint32_t need) {
 
 // Reports each candidate that is longer than all nearer ones, as
 // onMatch(length, candidate); stops when onMatch returns false.
-template <typename OnMatch>
+template <bool kLong, typename OnMatch>
 void MatchFinder::walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch) {
-  uint32_t near3, cand;
-  insertHeads(pos, near3, cand);
+  uint32_t near3, near4, cand;
+  insertHeads<kLong>(pos, near3, near4, cand);
   const int limit = limitAt(pos);
   if (nice > limit) nice = limit;
   const uint32_t minPos = pos - dictSize_;
   const uint8_t* s = at(pos);
   int best = kMinMatch - 1;
 
-  // The nearest 3-byte match first: chains only hold 4-byte agreements.
+  // The nearest 3-byte match first, and with long chains the nearest
+  // 4-byte one: the chains leave them out.
   if (near3 >= minPos && near3 < pos) {
     const int len = matchLength(s, at(near3), limit);
     if (len >= kMinMatch) {
       best = len;
       if (!onMatch(len, near3) || len >= nice) return;
+    }
+  }
+  if (kLong && near4 != near3 && near4 >= minPos && near4 < pos) {
+    const int len = matchLength(s, at(near4), limit);
+    if (len > best) {
+      best = len;
+      if (!onMatch(len, near4) || len >= nice) return;
     }
   }
   // A candidate longer than `best` agrees on bytes 0..best, so one compare
@@ -182,35 +193,45 @@ void MatchFinder::insertRange(uint32_t from, uint32_t to, int depth) {
   if (to > end_ - (kMinMatch - 1)) to = end_ - (kMinMatch - 1);
   if (kind_ == Kind::kTrees) {
     for (uint32_t p = from; p < to; ++p) insert(p, depth);
-    return;
+  } else if (longChains_) {
+    insertRangeInChains<true>(from, to);
+  } else {
+    insertRangeInChains<false>(from, to);
   }
+}
+
+template <bool kLong>
+void MatchFinder::insertRangeInChains(uint32_t from, uint32_t to) {
   // A whole batch is hashed even when fewer positions are left (most
   // matches are short), so that the loop has no data-dependent exit; the
   // window keeps slack for those loads.
-  uint32_t h4[kInsertBatch], h3[kInsertBatch];
+  uint32_t h[kInsertBatch], h3[kInsertBatch], h4[kInsertBatch];
   uint32_t* heads = head_.data();
   uint32_t* heads3 = head3_.data();
+  uint32_t* heads4 = head4_.data();
   for (uint32_t p = from; p < to;) {
     const uint32_t n = std::min(kInsertBatch, to - p);
 #pragma GCC unroll 8
     for (uint32_t k = 0; k < kInsertBatch; ++k) {
       const uint32_t v = load32(at(p + k));
-      h4[k] = hash4(v);
+      h[k] = chainHash<kLong>(p + k);
       h3[k] = hash3(v);
-      prefetch(&heads[h4[k]]);
+      if constexpr (kLong) h4[k] = hash4Near(v);
+      prefetch(&heads[h[k]]);
     }
     for (uint32_t k = 0; k < n; ++k, ++p) {
-      link(p, heads[h4[k]]);
-      heads[h4[k]] = p;
+      link(p, heads[h[k]]);
+      heads[h[k]] = p;
       heads3[h3[k]] = p;
+      if constexpr (kLong) heads4[h4[k]] = p;
     }
   }
-  prefetchHeads(to);  // where the parser searches next
+  prefetchChainHeads<kLong>(to);  // where the parser searches next
 }
 
 int MatchFinder::longest(uint32_t pos, int maxChain, int nice, uint32_t& offset) {
   int best = 0;
-  walk(pos, maxChain, nice, [&](int len, uint32_t cand) {
+  walkChain(pos, maxChain, nice, [&](int len, uint32_t cand) {
     best = len;
     offset = pos - cand - 1;
     return true;
@@ -293,7 +314,7 @@ int MatchFinder::all(uint32_t pos, int effort, int nice, Match* out) {
   }
   const int maxChain = effort;
   int n = 0;
-  walk(pos, maxChain, nice, [&](int len, uint32_t cand) {
+  walkChain(pos, maxChain, nice, [&](int len, uint32_t cand) {
     out[n++] = Match{len, pos - cand - 1};
     return true;
   });

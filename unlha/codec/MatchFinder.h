@@ -1,4 +1,4 @@
-// The encoder's sliding window and match finder, in one of two forms.
+// The encoder's sliding window and match finder, in one of three forms.
 //
 // Positions are absolute (they start past one dictionary so that 0 can mean
 // "none" and can never be within reach), and the window keeps a dictionary
@@ -7,6 +7,13 @@
 // Chains (quick, for lazy matching) link positions of equal 4-byte hash, so
 // that a walk does not waste its steps on the many places where only three
 // bytes agree; the nearest 3-byte match comes from a table of its own.
+//
+// Long chains (for the price-based parse over chains) link positions of
+// equal 6-byte hash: in text most 4-byte agreements go no further, and a
+// walk that skips them reaches the long matches in fewer steps. What they
+// leave out is mostly the nearest 4- and 3-byte matches, and those come from
+// tables of their own. A long chain's hash reads 8 bytes: the caller keeps
+// that much data ahead of every position it adds until the input ends.
 //
 // Trees (thorough, for the price-based parse) keep the positions of one
 // 3-byte hash as a binary search tree ordered by the bytes that follow, so
@@ -35,7 +42,7 @@ struct Match {
 class MatchFinder {
  public:
   // Positions are moved down once the window's start passes `rebaseAbove`.
-  enum class Kind { kChains, kTrees };
+  enum class Kind { kChains, kLongChains, kTrees };
   MatchFinder(Kind kind, int dictBits, int hashBits, size_t lookahead, ByteSource& in,
               uint32_t rebaseAbove = 0xC0000000u);
 
@@ -68,13 +75,11 @@ class MatchFinder {
       if (depth <= 0 || !takeRunNodesPlace(pos)) treeWalk(pos, depth, nullptr);
       return;
     }
-    uint32_t v;
-    std::memcpy(&v, at(pos), 4);
-    const uint32_t h = hash4(v);
-    prefetchHeads(pos + kInsertAhead);
-    link(pos, head_[h]);
-    head_[h] = pos;
-    head3_[hash3(v)] = pos;
+    if (longChains_) {
+      insertInChains<true>(pos);
+    } else {
+      insertInChains<false>(pos);
+    }
   }
 
   // Adds the positions [from, to) that have three bytes, as insert() one by
@@ -98,23 +103,49 @@ class MatchFinder {
   static constexpr uint32_t kStart = (1u << 16) + 1;  // beyond any dictionary
 
   uint32_t hash4(uint32_t v) const { return (v * 0x9E3779B1u) >> (32 - hashBits_); }
+  uint32_t hash6(uint64_t v) const {
+    return static_cast<uint32_t>(((v << 16) * 0x9E3779B97F4A7C15ull) >> (64 - hashBits_));
+  }
+  // The chain of the bytes at pos. (The kind of chains is a template
+  // argument in the code of every position, a test of longChains_ outside.)
+  template <bool kLong>
+  uint32_t chainHash(uint32_t pos) const {
+    if constexpr (kLong) {
+      uint64_t v;
+      std::memcpy(&v, at(pos), 8);
+      return hash6(v);
+    }
+    uint32_t v;
+    std::memcpy(&v, at(pos), 4);
+    return hash4(v);
+  }
   // A tree's bucket: the first three bytes, over all of the hash bits.
   uint32_t treeBucket(uint32_t v) const { return ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - hashBits_); }
   static uint32_t hash3(uint32_t v) { return ((v & 0xFFFFFF) * 0x9E3779B1u) >> (32 - kHash3Bits); }
+  static uint32_t hash4Near(uint32_t v) { return (v * 0x9E3779B1u) >> (32 - kHash4Bits); }
   // The hash heads are the one random access of every position: asking for
   // those of a position a little ahead hides the wait for them. Positions
   // are searched one after another; inserts inside a match are quicker, so
   // they ask further ahead. (Bytes past the end are only a useless hint.)
   static constexpr uint32_t kSearchAhead = 1, kInsertAhead = 4;
   void prefetchHeads(uint32_t pos) const {
+    if (kind_ == Kind::kTrees) {
+      uint32_t v;
+      std::memcpy(&v, at(pos), 4);
+      prefetch(&head_[treeBucket(v)]);
+    } else if (longChains_) {
+      prefetchChainHeads<true>(pos);
+    } else {
+      prefetchChainHeads<false>(pos);
+    }
+  }
+  template <bool kLong>
+  void prefetchChainHeads(uint32_t pos) const {
     uint32_t v;
     std::memcpy(&v, at(pos), 4);
-    if (kind_ == Kind::kTrees) {
-      prefetch(&head_[treeBucket(v)]);
-      return;
-    }
-    prefetch(&head_[hash4(v)]);
+    prefetch(&head_[chainHash<kLong>(pos)]);
     prefetch(&head3_[hash3(v)]);
+    if constexpr (kLong) prefetch(&head4_[hash4Near(v)]);
   }
   // GCC 12 compiles __builtin_prefetch here to nothing (the address comes
   // from the window's bytes), so x86 gets the instruction itself.
@@ -125,18 +156,40 @@ class MatchFinder {
     __builtin_prefetch(p);
 #endif
   }
-  // Inserts pos and gives the heads of its two chains (before pos).
-  void insertHeads(uint32_t pos, uint32_t& near3, uint32_t& chain) {
+  // Inserts pos and gives what it found before pos: the nearest 3-byte
+  // match, the nearest 4-byte one (long chains only, else 0) and the head of
+  // its chain.
+  template <bool kLong>
+  void insertHeads(uint32_t pos, uint32_t& near3, uint32_t& near4, uint32_t& chain) {
     uint32_t v;
     std::memcpy(&v, at(pos), 4);
-    const uint32_t h = hash4(v), h3 = hash3(v);
-    prefetchHeads(pos + kSearchAhead);
+    const uint32_t h = chainHash<kLong>(pos), h3 = hash3(v);
+    prefetchChainHeads<kLong>(pos + kSearchAhead);
     chain = head_[h];
     near3 = head3_[h3];
+    near4 = 0;
+    if constexpr (kLong) {
+      const uint32_t h4 = hash4Near(v);
+      near4 = head4_[h4];
+      head4_[h4] = pos;
+    }
     link(pos, chain);
     head_[h] = pos;
     head3_[h3] = pos;
   }
+  template <bool kLong>
+  void insertInChains(uint32_t pos) {
+    uint32_t v;
+    std::memcpy(&v, at(pos), 4);
+    const uint32_t h = chainHash<kLong>(pos);
+    prefetchChainHeads<kLong>(pos + kInsertAhead);
+    link(pos, head_[h]);
+    head_[h] = pos;
+    head3_[hash3(v)] = pos;
+    if constexpr (kLong) head4_[hash4Near(v)] = pos;
+  }
+  template <bool kLong>
+  void insertRangeInChains(uint32_t from, uint32_t to);
   // A chain's node holds the next kChainLinks positions of the chain, so
   // that a walk takes that many steps per wait for memory. They stay true
   // while the node is in reach: a slot is only taken again by the position
@@ -152,16 +205,26 @@ class MatchFinder {
     for (int k = 1; k < kChainLinks; ++k) links[k] = after[k - 1];
     std::memcpy(&prev_[kChainLinks * (pos & mask_)], links, sizeof links);
   }
-  template <typename OnMatch>
+  template <bool kLong, typename OnMatch>
   void walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch);
+  // walk() for the kind of chains the finder has.
+  template <typename OnMatch>
+  void walkChain(uint32_t pos, int maxChain, int nice, OnMatch onMatch) {
+    if (longChains_) {
+      walk<true>(pos, maxChain, nice, onMatch);
+    } else {
+      walk<false>(pos, maxChain, nice, onMatch);
+    }
+  }
   // Inserts pos into its tree; lists the matches met in `out` unless null.
   int treeWalk(uint32_t pos, int depth, Match* out, int nice = kMaxMatch);
   static constexpr int kHash3Bits = 12;
+  static constexpr int kHash4Bits = 14;
   static constexpr uint32_t kInsertBatch = 8;
   // Bytes kept past the end of the data: the 8-byte compares read up to 7
   // past a match's end, and insertRange() hashes a batch past its last
-  // position.
-  static constexpr size_t kSlack = 16 + kInsertBatch + 4;
+  // position (8 bytes each for long chains).
+  static constexpr size_t kSlack = 16 + kInsertBatch + 8;
   int limitAt(uint32_t pos) const {
     const uint32_t left = end_ - pos;
     return left < static_cast<uint32_t>(kMaxMatch) ? static_cast<int>(left) : kMaxMatch;
@@ -209,6 +272,7 @@ class MatchFinder {
   }
 
   Kind kind_;
+  bool longChains_;
   uint32_t dictSize_, mask_;
   uint32_t slotMask_;  // prev_ (chains) or tree-node slots, by position
   int hashBits_;
@@ -217,6 +281,7 @@ class MatchFinder {
   ByteSource* in_;
   std::vector<uint8_t> buf_;
   std::vector<uint32_t> head_, prev_, head3_;  // prev_ holds chain and tree nodes
+  std::vector<uint32_t> head4_;                // long chains only
   uint32_t start_ = kStart;
   uint32_t base_ = kStart;  // position of buf_[0]
   uint32_t runFrom_ = 0, runTo_ = 0;  // [runFrom_, runTo_) holds one byte value

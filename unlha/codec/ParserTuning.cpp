@@ -1,33 +1,40 @@
-// What each effort asks of the parsers. Efforts 1 to 5 are lazy matching
+// What each effort asks of the parsers. Efforts 1 to 4 are lazy matching
 // over hash chains, with longer walks as the effort grows (from 3 on they
-// also weigh a short match against one two positions on); 6 and 7 the
-// price-based parse over hash chains, which skips the search inside long
+// also weigh a short match against one two positions on); 5 to 7 the
+// price-based parse over long chains, which skips the search inside long
 // matches; 8 and 9 the price-based parse over binary trees, 9 with the
 // deepest descent. Even effort 1 walks far enough to stay smaller than the
-// other LZH archivers' output of the same method.
+// other LZH archivers' output of the same method. (Long chains would make
+// the lazy efforts larger on binaries, where 4- and 5-byte matches abound.)
 #include "unlha/codec/LhParsers.h"
 
 namespace ravolk::unlha {
 
-// The smallest output that still runs at gzip -6 speed on text: in the small
-// window of -lh5- the price-based parse does, in the larger ones it costs
-// more per position, and the deepest lazy search is the one that keeps up.
-int defaultEffort(int level) { return level <= 5 ? 6 : 4; }
+// The smallest output that still runs at gzip -6 speed on text. A larger
+// window gives a walk more candidates and a match more lengths to price: in
+// the 8 KiB of -lh5- effort 6 keeps up, in the 32 KiB of -lh6- effort 5, and
+// in the 64 KiB of -lh7- the deepest lazy search.
+int defaultEffort(int level) {
+  if (level <= 5) return 6;
+  return level == 6 ? 5 : 4;
+}
 
 namespace lh {
 namespace {
 
-//     hash maxChain goodLen maxLazy nice second look: below chain  optimal trees
+using Kind = MatchFinder::Kind;
+
+//     hash maxChain goodLen maxLazy nice second look: below chain  optimal finder
 constexpr ParserTuning kTuning[kMaxEffort] = {
-    {0, 32, 8, 16, 64, 0, 0, false, false},       // 1
-    {0, 32, 16, 32, 128, 0, 0, false, false},     // 2
-    {0, 48, 16, 64, 128, 8, 1, false, false},     // 3
-    {0, 56, 16, 64, 128, 32, 4, false, false},    // 4
-    {0, 96, 32, 128, 256, 32, 12, false, false},  // 5
-    {0, 32, 8, 0, 64, 0, 0, true, false},         // 6: goodLen starts a skip
-    {0, 24, 24, 0, 96, 0, 0, true, false},        // 7
-    {0, 16, 0, 0, 128, 0, 0, true, true},         // 8: maxChain is the trees' depth
-    {0, 32, 0, 0, 128, 0, 0, true, true},         // 9
+    {0, 32, 8, 16, 64, 0, 0, false, Kind::kChains},       // 1
+    {0, 32, 16, 32, 128, 0, 0, false, Kind::kChains},     // 2
+    {0, 48, 16, 64, 128, 8, 1, false, Kind::kChains},     // 3
+    {0, 56, 16, 64, 128, 32, 4, false, Kind::kChains},    // 4
+    {0, 24, 8, 0, 56, 0, 0, true, Kind::kLongChains},     // 5: goodLen starts a skip
+    {0, 32, 8, 0, 64, 0, 0, true, Kind::kLongChains},     // 6
+    {0, 24, 24, 0, 96, 0, 0, true, Kind::kLongChains},    // 7
+    {0, 16, 0, 0, 128, 0, 0, true, Kind::kTrees},         // 8: maxChain is the trees' depth
+    {0, 32, 0, 0, 128, 0, 0, true, Kind::kTrees},         // 9
 };
 
 }  // namespace

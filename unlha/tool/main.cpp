@@ -31,7 +31,7 @@ const char kUsage[] =
     "  -w<dir>  work folder for the temporary archive\n"
     "  -jx<wild>  leave out matching names       -o5 -o6 -o7  method -lh5- -lh6- -lh7-\n"
     "  -e1 .. -e9  effort, quickest to smallest (a switch of ours; default -e6\n"
-    "              for -lh5-, -e4 for -lh6- and -lh7-)\n"
+    "              for -lh5-, -e5 for -lh6-, -e4 for -lh7-)\n"
     "  -+  accepted (there are no user defaults to ignore)\n"
     "  When any switch is written with '-', every argument starting with '/' is a\n"
     "  path. Otherwise such an argument is a switch only when it reads as one and\n"

@@ -1,7 +1,8 @@
 // The chain walk against a plain search: with no bound on its steps it must
 // find the longest match in reach, up to the last position of the
 // dictionary (whose slot the current position has just taken) and no
-// further.
+// further. Chains link positions of equal 4-byte hash, long chains of equal
+// 6-byte hash; shorter matches come only from the nearest one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,10 +44,10 @@ Bytes repeatsAtTheDictionarysEdge() {
   return data;
 }
 
-TEST(MatchFinder, AnUnboundedChainWalkFindsTheLongestMatchInReach) {
+void expectTheLongestMatchesInReach(lh::MatchFinder::Kind kind, int chainedBytes) {
   const Bytes data = repeatsAtTheDictionarysEdge();
   VectorSource in(data, 5000);
-  lh::MatchFinder finder(lh::MatchFinder::Kind::kChains, kDictBits, 15, lh::kParserLookahead, in);
+  lh::MatchFinder finder(kind, kDictBits, 15, lh::kParserLookahead, in);
   uint32_t pos = finder.start();
   finder.fill(pos, lh::kParserLookahead);
   int found = 0, atTheEdge = 0;
@@ -57,8 +58,7 @@ TEST(MatchFinder, AnUnboundedChainWalkFindsTheLongestMatchInReach) {
     uint32_t offset = 0;
     const int len = finder.longest(pos, 1 << 30, lh::kMaxMatch, offset);
     const int expected = longestInReach(data, i);
-    // Three-byte matches come only from the nearest one: not always the longest.
-    if (expected >= 4) {
+    if (expected >= chainedBytes) {
       ASSERT_EQ(len, expected) << "at " << i;
     } else {
       ASSERT_LE(len, expected) << "at " << i;
@@ -72,6 +72,14 @@ TEST(MatchFinder, AnUnboundedChainWalkFindsTheLongestMatchInReach) {
   }
   EXPECT_GT(found, 10000);
   EXPECT_GT(atTheEdge, 1000) << "the fixture no longer reaches the last position in reach";
+}
+
+TEST(MatchFinder, AnUnboundedChainWalkFindsTheLongestMatchInReach) {
+  expectTheLongestMatchesInReach(lh::MatchFinder::Kind::kChains, 4);
+}
+
+TEST(MatchFinder, AnUnboundedLongChainWalkFindsTheLongestMatchInReach) {
+  expectTheLongestMatchesInReach(lh::MatchFinder::Kind::kLongChains, 6);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ void expectSameStreamThroughFinder(int level, const Bytes& data, size_t readSize
   const LhMethod m = lhMethod(level);
   const lh::ParserTuning tuning = lh::parserTuning(m);
   VectorSource in(data, readSize);
-  const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+  const auto kind = tuning.finder;
   lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, rebaseEvery);
   VectorSink out;
   const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
@@ -137,7 +137,7 @@ TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
     for (int effort : {1, 6, 9}) {
       const LhMethod m = lhMethod(level);
       const lh::ParserTuning tuning = lh::parserTuning(m, effort);
-      const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+      const auto kind = tuning.finder;
       VectorSource first(streams[0]);
       lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, first, 300000);
       for (size_t k = 0; k < std::size(streams); ++k) {
@@ -176,7 +176,7 @@ TEST(StreamRules, BytesLeftByTheStreamBeforeNeverMakeAMatch) {
       for (int effort = kMinEffort; effort <= kMaxEffort; ++effort) {
         const LhMethod m = lhMethod(level);
         const lh::ParserTuning tuning = lh::parserTuning(m, effort);
-        const auto kind = tuning.trees ? lh::MatchFinder::Kind::kTrees : lh::MatchFinder::Kind::kChains;
+        const auto kind = tuning.finder;
         VectorSource first(before);
         lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, first);
         VectorSink ignored;
