@@ -30,7 +30,7 @@ constexpr ParserTuning kTuning[kMaxEffort] = {
     {0, 32, 16, 32, 128, 0, 0, false, Kind::kChains},     // 2
     {0, 48, 16, 64, 128, 8, 1, false, Kind::kChains},     // 3
     {0, 56, 16, 64, 128, 32, 4, false, Kind::kChains},    // 4
-    {0, 24, 8, 0, 56, 0, 0, true, Kind::kLongChains},     // 5: goodLen starts a skip
+    {0, 20, 8, 0, 56, 0, 0, true, Kind::kLongChains},     // 5: goodLen starts a skip
     {0, 32, 8, 0, 64, 0, 0, true, Kind::kLongChains},     // 6
     {0, 24, 24, 0, 96, 0, 0, true, Kind::kLongChains},    // 7
     {0, 16, 0, 0, 128, 0, 0, true, Kind::kTrees},         // 8: maxChain is the trees' depth
