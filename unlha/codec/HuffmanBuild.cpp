@@ -3,6 +3,37 @@
 #include <algorithm>
 
 namespace ravolk::unlha::lh {
+namespace {
+
+// Sorts the symbols `used` (in increasing order) by their weight, keeping
+// that order among equal weights. Small members build several tables each,
+// and their weights are small: one or two passes of a counting sort by a
+// byte of the weight do it; larger weights sort each leaf as one number,
+// weight above symbol.
+void sortByWeight(const uint32_t* freq, int* used, int m) {
+  uint32_t largest = 0;
+  for (int k = 0; k < m; ++k) largest = std::max(largest, freq[used[k]]);
+  if (largest > 0xFFFF) {
+    uint64_t keys[kMaxSymbols];
+    for (int k = 0; k < m; ++k) keys[k] = (uint64_t{freq[used[k]]} << 32) | static_cast<uint32_t>(used[k]);
+    std::sort(keys, keys + m);
+    for (int k = 0; k < m; ++k) used[k] = static_cast<int>(keys[k] & 0xFFFFFFFFu);
+    return;
+  }
+  int spare[kMaxSymbols];
+  int* from = used;
+  int* to = spare;
+  for (int shift = 0; shift == 0 || (shift < 16 && (largest >> shift) != 0); shift += 8) {
+    int start[257] = {};
+    for (int k = 0; k < m; ++k) ++start[((freq[from[k]] >> shift) & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+    for (int k = 0; k < m; ++k) to[start[(freq[from[k]] >> shift) & 0xFF]++] = from[k];
+    std::swap(from, to);
+  }
+  if (from != used) std::copy(from, from + m, used);
+}
+
+}  // namespace
 
 int buildCodeLengths(const uint32_t* freq, int n, int maxLen, uint8_t* lengths) {
   // Small fixed-size work areas: this runs many times per block.
@@ -15,13 +46,7 @@ int buildCodeLengths(const uint32_t* freq, int n, int maxLen, uint8_t* lengths) 
   if (m < 2) return m;
 
   // Leaves in increasing weight; ties by symbol so the result is stable.
-  // Each leaf sorts as one number, weight above symbol: the same order as
-  // comparing the pairs, at a fraction of the cost (small members build
-  // several tables each).
-  uint64_t keys[kMaxSymbols];
-  for (int k = 0; k < m; ++k) keys[k] = (uint64_t{freq[used[k]]} << 32) | static_cast<uint32_t>(used[k]);
-  std::sort(keys, keys + m);
-  for (int k = 0; k < m; ++k) used[k] = static_cast<int>(keys[k] & 0xFFFFFFFFu);
+  sortByWeight(freq, used, m);
 
   // Two-queue Huffman: leaves are 0..m-1, internal nodes m..2m-2, created
   // in non-decreasing weight.

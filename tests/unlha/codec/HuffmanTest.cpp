@@ -33,6 +33,27 @@ TEST(HuffmanBuild, SkewedFrequenciesAreLimitedTo16BitsAndStayComplete) {
   }
 }
 
+// Small weights are sorted by counting, large ones by comparing: scaling
+// every weight by the same factor keeps the tree, so the lengths (ties
+// among equal weights included) must not change across those ranges.
+TEST(HuffmanBuild, LengthsDoNotDependOnTheScaleOfTheWeights) {
+  std::vector<uint32_t> base(510);
+  uint32_t seed = 12345;
+  for (uint32_t& f : base) {
+    seed = seed * 1103515245u + 12345u;
+    f = (seed >> 16) % 7 == 0 ? 0 : 1 + (seed >> 16) % 200;  // many ties, some unused
+  }
+  std::vector<uint8_t> expected(base.size());
+  buildCodeLengths(base.data(), static_cast<int>(base.size()), 16, expected.data());
+  for (uint32_t factor : {300u, 70000u}) {
+    std::vector<uint32_t> freq(base);
+    for (uint32_t& f : freq) f *= factor;
+    std::vector<uint8_t> len(freq.size());
+    buildCodeLengths(freq.data(), static_cast<int>(freq.size()), 16, len.data());
+    EXPECT_EQ(len, expected) << "weights times " << factor;
+  }
+}
+
 TEST(HuffmanBuild, UnusedSymbolsGetNoCodeAndOneSymbolGetsNone) {
   uint32_t freq[6] = {0, 5, 0, 0, 0, 0};
   uint8_t len[6];
