@@ -151,10 +151,12 @@ for level in 5 6 7; do
   row "-o$level default, text: decoding" ">= 600 MB/s" "$(fmt "$dec" 0) MB/s" "$(calc "$dec >= 600")"
 done
 # Effort 9 is the price-based parse over trees that -o7 used before the
-# effort switch; its size on this corpus is the "before" figure.
+# effort switch, which made 0.904 of gzip -9 on this corpus: it must stay
+# at least as small.
 figures=$(runs=1 codec 7 "$work/text.tar" 9)
 read -r e9 _ _ <<< "$figures"
-row "-o7 -e9, text: size / gzip -9 (the former -o7 parse)" "no larger than before" "$(fmt "$(calc "$e9 / ${gz9_size[text]}")")" 1
+e9_ratio=$(calc "$e9 / ${gz9_size[text]}")
+row "-o7 -e9, text: size / gzip -9" "<= 0.904 (-o7 before)" "$(fmt "$e9_ratio")" "$(calc "$e9_ratio <= 0.904")"
 
 # Every method and effort against jlha's same method, on every corpus.
 for c in "${corpora[@]}"; do

@@ -42,7 +42,9 @@ constexpr ParserTuning kTuning[kMaxEffort] = {
 ParserTuning parserTuning(const LhMethod& method, int effort) {
   if (effort < kMinEffort || effort > kMaxEffort) effort = defaultEffort(method.level);
   ParserTuning t = kTuning[effort - 1];
-  t.hashBits = method.dictBits <= 13 ? 15 : 16;
+  // Chains of more hash values than positions in the window: fewer of a
+  // walk's steps go to positions that only share the hash.
+  t.hashBits = 17;
   return t;
 }
 
