@@ -90,10 +90,13 @@ done
 
 now() { date +%s.%N; }
 calc() { echo "$*" | bc -l; }
-# Best wall time of `runs` runs of a command (its output is dropped).
+# Best wall time of `runs` runs of a command (its output is dropped). The
+# file system is synced first: the archiver's fsync must not wait for the
+# data that earlier figures left to be written.
 best_time() {
   local best="" t0 t1 t
   for _ in $(seq "$runs"); do
+    sync
     t0=$(now); "$@" > /dev/null 2>&1; t1=$(now)
     t=$(calc "$t1 - $t0")
     measured "the time of $1" "$t"
