@@ -92,10 +92,13 @@ now() { date +%s.%N; }
 calc() { echo "$*" | bc -l; }
 # Best wall time of `runs` runs of a command (its output is dropped). The
 # file system is synced first: the archiver's fsync must not wait for the
-# data that earlier figures left to be written.
+# data that earlier figures left to be written. With `before` set, that
+# command sets each run up, untimed.
+before=""
 best_time() {
   local best="" t0 t1 t
   for _ in $(seq "$runs"); do
+    [ -z "$before" ] || "$before"
     sync
     t0=$(now); "$@" > /dev/null 2>&1; t1=$(now)
     t=$(calc "$t1 - $t0")
@@ -279,10 +282,13 @@ truncate -s $((300 * 1000 * 1000)) "$work/del/large.dat"
 echo "one small member" > "$work/del/small.txt"
 (cd "$work/del" && "$unlha" a -o7 "$work/del.lzh" large.dat small.txt > /dev/null)
 rm -rf "$work/del"
-delete_ours() { cp "$work/del.lzh" "$work/d1.lzh"; "$unlha" d "$work/d1.lzh" small.txt; }
-delete_jlha() { cp "$work/del.lzh" "$work/d2.lzh"; jlha d "$work/d2.lzh" small.txt; }
+copy_archive() { cp "$work/del.lzh" "$work/d.lzh"; }
+delete_ours() { "$unlha" d "$work/d.lzh" small.txt; }
+delete_jlha() { jlha d "$work/d.lzh" small.txt; }
+before=copy_archive
 t_ours=$(best_time delete_ours)
 t_jlha=$(best_time delete_jlha)
+before=""
 r=$(calc "$t_ours / $t_jlha")
 row "d of a small member beside 300 MB: time / jlha d" "<= 1.50" "$(fmt "$r" 2)" "$(calc "$r <= 1.5")"
 
