@@ -133,7 +133,7 @@ bool MatchFinder::extendRun(uint32_t pos, uint32_t need) {
 template <bool kLong, typename OnMatch>
 void MatchFinder::walk(uint32_t pos, int maxChain, int nice, OnMatch onMatch) {
   uint32_t near3, near4, cand;
-  insertHeads<kLong>(pos, near3, near4, cand);
+  insertHeads<kLong>(pos, kSearchAhead, near3, near4, cand);
   const int limit = limitAt(pos);
   if (nice > limit) nice = limit;
   const uint32_t minPos = pos - dictSize_;

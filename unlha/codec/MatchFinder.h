@@ -158,13 +158,13 @@ class MatchFinder {
   }
   // Inserts pos and gives what it found before pos: the nearest 3-byte
   // match, the nearest 4-byte one (long chains only, else 0) and the head of
-  // its chain.
+  // its chain. The heads of pos + ahead are asked for.
   template <bool kLong>
-  void insertHeads(uint32_t pos, uint32_t& near3, uint32_t& near4, uint32_t& chain) {
+  void insertHeads(uint32_t pos, uint32_t ahead, uint32_t& near3, uint32_t& near4, uint32_t& chain) {
     uint32_t v;
     std::memcpy(&v, at(pos), 4);
     const uint32_t h = chainHash<kLong>(pos), h3 = hash3(v);
-    prefetchChainHeads<kLong>(pos + kSearchAhead);
+    prefetchChainHeads<kLong>(pos + ahead);
     chain = head_[h];
     near3 = head3_[h3];
     near4 = 0;
@@ -179,14 +179,8 @@ class MatchFinder {
   }
   template <bool kLong>
   void insertInChains(uint32_t pos) {
-    uint32_t v;
-    std::memcpy(&v, at(pos), 4);
-    const uint32_t h = chainHash<kLong>(pos);
-    prefetchChainHeads<kLong>(pos + kInsertAhead);
-    link(pos, head_[h]);
-    head_[h] = pos;
-    head3_[hash3(v)] = pos;
-    if constexpr (kLong) head4_[hash4Near(v)] = pos;
+    uint32_t near3, near4, chain;
+    insertHeads<kLong>(pos, kInsertAhead, near3, near4, chain);
   }
   template <bool kLong>
   void insertRangeInChains(uint32_t from, uint32_t to);
