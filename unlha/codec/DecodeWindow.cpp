@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <emmintrin.h>
+
 namespace ravolk::unlha::lh {
 
 DecodeWindow::DecodeWindow(size_t dictSize, uint64_t originalSize, ByteSink& out)
@@ -18,8 +20,26 @@ bool DecodeWindow::apply(const uint32_t* tokens, size_t n) {
   uint8_t* const w = window_.data();
   const size_t end = slideAt();
   size_t pos = pos_;
+  // Literals and short matches take one path without a branch between
+  // them: 16 bytes from the match's source, or from zeros with the literal
+  // bytes put in. Only long matches and overlapping ones take a branch of
+  // their own.
+  alignas(16) static const uint8_t kZeros[32] = {};
   for (size_t i = 0; i < n; ++i) {
-    pos = applyToken(w, pos, tokens[i]);
+    const uint32_t token = tokens[i];
+    const uint32_t len = token >> 16;
+    const uint32_t distance = (token & 0xFFFF) + 1;
+    uint8_t* const dst = w + pos;
+    const uint32_t isMatch = len >= kMinMatch;
+    // Masks rather than a select, which the compiler would make a branch.
+    const uintptr_t match = 0 - static_cast<uintptr_t>(isMatch);
+    const auto src = reinterpret_cast<const __m128i*>((reinterpret_cast<uintptr_t>(dst - distance) & match) |
+                                                      (reinterpret_cast<uintptr_t>(kZeros) & ~match));
+    const __m128i literals = _mm_cvtsi32_si128(static_cast<int>(token & 0xFFFF & ~static_cast<uint32_t>(match)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_loadu_si128(src), literals));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_loadu_si128(src + 1));
+    if (__builtin_expect((len > 32) | (isMatch & (distance < 16)), 0)) copyMatch(dst, len, distance);
+    pos += len;
     if (pos >= end) {
       pos_ = pos;
       if (!slide()) return false;

@@ -302,8 +302,13 @@ class Decoder {
         k = 1;
       }
       do {
+        // The look-ups take the bits from before the refill when those
+        // hold enough, so that they need not wait for its load.
+        const uint64_t ahead = in.bits;
+        const int have = in.count;
         in.refill();
-        const DecodeTable::Pair c = pairs[in.peek(kCTableBits)];
+        DecodeTable::Pair c = pairs[ahead >> (64 - kCTableBits)];
+        if (__builtin_expect(have < kCTableBits, 0)) c = pairs[in.peek(kCTableBits)];
         uint32_t symbol = c.symbol, cLength = c.length, literals = c.literals;
         if (c.length == DecodeTable::kLong) {
           const DecodeTable::Entry e = cTable_.decode(in.peek(16));
@@ -318,7 +323,8 @@ class Decoder {
         const bool isMatch = literals == 0;
         // Up to 16 + 16 + 15 bits: all of them in the 56 a refill leaves.
         const uint64_t afterC = in.bits << cLength;
-        DecodeTable::PositionStep p = steps[afterC >> (64 - kPTableBits)];
+        DecodeTable::PositionStep p = steps[(ahead << cLength) >> (64 - kPTableBits)];
+        if (__builtin_expect(have < static_cast<int>(cLength) + kPTableBits, 0)) p = steps[afterC >> (64 - kPTableBits)];
         if (isMatch & (p.mask == DecodeTable::kLongStep)) {
           const DecodeTable::Entry e = pTable_.decode(static_cast<uint32_t>(afterC >> 48));
           if (e.length == DecodeTable::kInvalid) {
