@@ -1,6 +1,7 @@
-// MSB-first bit reader over a ByteSource, limited to a byte count. Past the
-// limit (or the source's end) it yields zero bits and remembers that it did,
-// so a truncated stream is an error rather than a read out of bounds.
+// MSB-first bit reader over a ByteSource, limited to a byte count, or over
+// bytes in memory. Past the limit (or the source's end) it yields zero bits
+// and remembers that it did, so a truncated stream is an error rather than
+// a read out of bounds.
 #pragma once
 
 #include <algorithm>
@@ -15,7 +16,45 @@ namespace ravolk::unlha::lh {
 class BitReader {
  public:
   BitReader(ByteSource& in, uint64_t limit)
-      : in_(in), remaining_(limit), buf_(static_cast<size_t>(std::min<uint64_t>(limit, kChunk)) + 8) {}
+      : in_(&in),
+        remaining_(limit),
+        buf_(static_cast<size_t>(std::min<uint64_t>(limit, kChunk)) + 8),
+        data_(buf_.data()) {}
+  // Reads `size` bytes that stay in place meanwhile.
+  BitReader(const uint8_t* data, size_t size) : data_(data), end_(size) {}
+
+  // Goes to bit `bit` of the stream: on bytes in place, anywhere; on a
+  // source, forward only. False when the stream is shorter, or it would go
+  // back.
+  bool moveTo(uint64_t bit) {
+    const uint64_t byte = bit / 8;
+    if (in_) {
+      if (bit < consumed() || padBits_ != 0) return false;
+      if (bit - consumed() <= static_cast<uint64_t>(count_)) {
+        skip(static_cast<int>(bit - consumed()));
+        return true;
+      }
+      // Past the bits held: past the bytes taken so far, and maybe past
+      // those buffered after them.
+      const uint64_t buffered = end_ - pos_;
+      if (byte - bytesTaken_ <= buffered) {
+        pos_ += static_cast<size_t>(byte - bytesTaken_);
+      } else {
+        const uint64_t skip = byte - bytesTaken_ - buffered;
+        if (skip > remaining_ || !in_->skip(skip)) return false;
+        remaining_ -= skip;
+        pos_ = end_ = 0;
+      }
+    } else {
+      if (byte > end_) return false;
+      pos_ = static_cast<size_t>(byte);
+    }
+    bytesTaken_ = byte;
+    bits_ = 0;
+    count_ = padBits_ = 0;
+    read(static_cast<int>(bit % 8));
+    return !overrun();
+  }
 
   // The next `n` bits (1..16) without consuming them.
   uint32_t peek(int n) {
@@ -58,9 +97,9 @@ class BitReader {
       count -= n;
     }
   };
-  Fast beginFast() const { return Fast{buf_.data() + pos_, buf_.data() + end_, bits_, count_}; }
+  Fast beginFast() const { return Fast{data_ + pos_, data_ + end_, bits_, count_}; }
   void endFast(const Fast& f) {
-    const size_t taken = static_cast<size_t>(f.next - (buf_.data() + pos_));
+    const size_t taken = static_cast<size_t>(f.next - (data_ + pos_));
     pos_ += taken;
     bytesTaken_ += taken;
     bits_ = f.bits;
@@ -101,16 +140,16 @@ class BitReader {
         ++bytesTaken_;
         continue;
       }
-      bits_ |= static_cast<uint64_t>(buf_[pos_++]) << (56 - count_);
+      bits_ |= static_cast<uint64_t>(data_[pos_++]) << (56 - count_);
       count_ += 8;
       ++bytesTaken_;
     }
   }
 
   bool fetch() {
-    if (remaining_ == 0) return false;
+    if (!in_ || remaining_ == 0) return false;
     const size_t want = remaining_ < kChunk ? static_cast<size_t>(remaining_) : kChunk;
-    const size_t got = in_.read(buf_.data(), want);
+    const size_t got = in_->read(buf_.data(), want);
     pos_ = 0;
     end_ = got;
     if (got == 0) {
@@ -121,9 +160,10 @@ class BitReader {
     return true;
   }
 
-  ByteSource& in_;
-  uint64_t remaining_;  // bytes still to fetch from the source
+  ByteSource* in_ = nullptr;  // none: the bytes are in place
+  uint64_t remaining_ = 0;    // bytes still to fetch from the source
   std::vector<uint8_t> buf_;
+  const uint8_t* data_;  // buf_, or the bytes in place
   size_t pos_ = 0, end_ = 0;
   uint64_t bits_ = 0;  // MSB-aligned
   int count_ = 0;      // valid bits in bits_

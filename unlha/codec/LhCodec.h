@@ -18,6 +18,12 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual size_t read(uint8_t* buf, size_t size) = 0;
+  // Passes over the next `size` bytes; false when the source ends first.
+  virtual bool skip(uint64_t size);
+  // For a source that can: reads bytes `offset`.. of the stream (where the
+  // first read() started) from any thread, without moving read(). Returns
+  // the bytes read, fewer at the end, or -1 (also: this source cannot).
+  virtual int64_t readAt(uint64_t offset, uint8_t* buf, size_t size) const;
 };
 
 // Push-style output. Returns false when the bytes could not be taken (the
@@ -106,6 +112,7 @@ struct DecodeResult {
   uint16_t crc = 0;   // CRC-16 of the bytes written
   uint32_t blocks = 0;          // blocks read
   uint64_t lastBlockBits = 0;   // size of the last block read, padding included
+  uint32_t helperChunks = 0;    // chunks of the stream whose codes helpers read
 };
 
 // Decodes exactly `packedSize` bytes of `in` into `originalSize` bytes.

@@ -1,18 +1,23 @@
 // The -lh5-/-lh6-/-lh7- decoder. It reads the codes into a DecodeWindow:
 // straight into the window on the caller's thread, or, for long data, as
-// batches of tokens that a helper thread applies. It checks everything it
-// reads: the tables, every position and length against the data so far,
-// and the stream's size against packedSize.
+// batches of tokens that a helper thread applies. A long stream that can be
+// read at any offset has its codes read in chunks on more helpers (see
+// TokenChunks.h). It checks everything it reads: the tables, every position
+// and length against the data so far, and the stream's size against
+// packedSize.
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "unlha/codec/BitReader.h"
+#include "unlha/codec/BlockStart.h"
 #include "unlha/codec/DecodeWindow.h"
 #include "unlha/codec/HuffmanDecode.h"
 #include "unlha/codec/LhCodec.h"
 #include "unlha/codec/LhConstants.h"
+#include "unlha/codec/TokenChunks.h"
 #include "unlha/codec/TokenPipeline.h"
 
 namespace ravolk::unlha {
@@ -27,22 +32,37 @@ class Decoder {
       : method_(m),
         dictSize_(size_t{1} << m.dictBits),
         bits_(in, packedSize),
+        source_(&in),
+        packedSize_(packedSize),
         originalSize_(originalSize),
         strict_(strict),
-        window_(dictSize_, originalSize, out) {
+        window_(std::make_unique<DecodeWindow>(dictSize_, originalSize, out)) {
     // Long data whose sink any thread may write is applied on a helper, so
     // that this thread only reads the codes.
     if (originalSize >= kPipelineFrom && out.writableFromAnyThread()) {
       pipeline_ = std::make_unique<TokenPipeline>(
-          kPipelineBatch, [this](const uint32_t* t, size_t n) { return window_.apply(t, n); });
+          kPipelineBatch, [this](const uint32_t* t, size_t n) { return window_->apply(t, n); });
       if (!pipeline_->running()) pipeline_.reset();
     }
-    if (pipeline_) tokens_ = pipeline_->batch();
+    if (pipeline_) useBatches(*pipeline_);
   }
+
+  // A reader of chunks of a stream whose bytes from `data` are in place,
+  // for data of at most `originalSize` bytes.
+  Decoder(const LhMethod& m, const uint8_t* data, size_t size, uint64_t originalSize)
+      : method_(m),
+        dictSize_(size_t{1} << m.dictBits),
+        bits_(data, size),
+        // Counted from a dictionary's worth, every position inside the
+        // dictionary passes the check against the data so far; the chunk's
+        // `need` says how far back its matches reach.
+        originalSize_(originalSize + dictSize_),
+        strict_(false) {}
 
   DecodeResult run() {
     DecodeResult r;
-    while (total_ < originalSize_) {
+    if (pipeline_ && packedSize_ >= kChunksFrom) readInChunks();
+    while (error_.empty() && total_ < originalSize_) {
       if (!decodeBlock()) break;
     }
     if (pipeline_) {
@@ -58,9 +78,10 @@ class Decoder {
       if (strict_ ? !bits_.restIsZeroPadding() : bits_.bitsLeft() >= 8)
         error_ = "data follows the end of the compressed stream";
     }
-    if (error_.empty() && !window_.finish()) error_ = kWriteError;
-    r.crc = window_.crc();
+    if (error_.empty() && !window_->finish()) error_ = kWriteError;
+    r.crc = window_->crc();
     r.blocks = blocks_;
+    r.helperChunks = helperChunks_;
     if (blocks_ > 0) r.lastBlockBits = (bits_.consumed() + 7) / 8 * 8 - blockStart_;
     r.ok = error_.empty();
     r.error = error_;
@@ -74,22 +95,146 @@ class Decoder {
   // Batches large enough that handing them over costs little.
   static constexpr size_t kPipelineBatch = 128 * 1024;
   static constexpr uint64_t kPipelineFrom = 4u << 20;
+  // Chunks of the packed stream: large beside the search for their first
+  // block, small enough that a few in memory cost little. A chunk's bytes
+  // reach past its end by more than the longest block (65535 codes of 47
+  // bits at most, and the tables). Streams shorter than a few chunks, and
+  // chunks that make too many tokens (data that packs very well), are read
+  // on this thread.
+  static constexpr uint64_t kChunkBytes = 2u << 20;
+  static constexpr uint64_t kChunkReach = 512u << 10;
+  static constexpr uint64_t kChunksFrom = 4 * kChunkBytes;
+  // Stretches this thread reads while the helpers find their chunks' first
+  // blocks.
+  static constexpr size_t kLeadChunks = 2;
+  static constexpr size_t kMaxChunkTokens = 2u << 20;
+  static constexpr unsigned kMaxChunkThreads = 8;
 
   bool fail(const char* what) {
     if (error_.empty()) error_ = what;
     return false;
   }
 
-  // Hands the batch to the window's thread. False once the window could
-  // not write its data.
+  void useBatches(TokenBatches& batches) {
+    batches_ = &batches;
+    tokens_ = batches.batch();
+    count_ = 0;
+  }
+
+  // Hands the batch on (to the window's thread). False once the window
+  // could not write its data.
   bool handOff() {
     const size_t n = count_;
     count_ = 0;
     if (writeFailed_) return false;
     if (n == 0) return true;
-    writeFailed_ = !pipeline_->push(n);
-    tokens_ = pipeline_->batch();
+    writeFailed_ = !batches_->push(n);
+    tokens_ = batches_->batch();
     return !writeFailed_;
+  }
+
+  // Reads whole blocks from bit `start` of the bytes in place into `chunk`,
+  // until a block would start at or after bit `stop`. False on any error.
+  bool readChunk(uint64_t start, uint64_t stop, TokenChunk& chunk) {
+    chunk.tokens.clear();
+    useBatches(chunk.tokens);
+    error_.clear();
+    blocks_ = 0;
+    blockLeft_ = 0;
+    total_ = dictSize_;
+    if (!bits_.moveTo(start)) return false;
+    while (bits_.consumed() < stop) {
+      if (!decodeBlock() || bits_.overrun() || blockLeft_ != 0) return false;
+      if (chunk.tokens.size() + count_ > kMaxChunkTokens) return false;
+    }
+    if (!handOff()) return false;
+    chunk.startBit = start;
+    chunk.endBit = bits_.consumed();
+    chunk.lastBlockStart = blockStart_;
+    chunk.blocks = blocks_;
+    chunk.bytes = total_ - dictSize_;
+    chunk.need = dataBeforeNeeded(chunk.tokens.data(), chunk.tokens.size());
+    return true;
+  }
+
+  // Reads chunk `index` of the packed stream: its bytes and those just
+  // after, then its blocks, from the stream's start for the first chunk,
+  // else from the first bit position that reads as a block header whose
+  // blocks read without fault.
+  void readChunkAt(size_t index, TokenChunk& chunk) {
+    chunk.ok = false;
+    const uint64_t from = index * kChunkBytes;
+    const uint64_t end = std::min(packedSize_, from + kChunkBytes + kChunkReach);
+    std::vector<uint8_t> bytes(static_cast<size_t>(end - from));
+    if (source_->readAt(from, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) return;
+    Decoder reader(method_, bytes.data(), bytes.size(), originalSize_);
+    const uint64_t stop = kChunkBytes * 8;
+    for (uint64_t bit = 0; bit < stop; ++bit) {
+      if (index > 0 && !mayStartBlock(bytes.data(), bytes.size(), bit)) continue;
+      if (reader.readChunk(bit, stop, chunk)) {
+        chunk.ok = true;
+        break;
+      }
+      if (index == 0) break;
+    }
+    if (!chunk.ok) return;
+    chunk.startBit += from * 8;
+    chunk.endBit += from * 8;
+    chunk.lastBlockStart += from * 8;
+  }
+
+  // Reads the codes of all but the last stretch of the stream in chunks on
+  // helpers and hands on their tokens, for as long as each chunk starts
+  // where the one before ended and fits the data so far. This thread reads
+  // the first stretches itself meanwhile, and goes on from the end of the
+  // last chunk used.
+  void readInChunks() {
+    uint8_t probe;
+    if (source_->readAt(0, &probe, 1) != 1) return;
+    const size_t count = static_cast<size_t>((packedSize_ - kChunkReach) / kChunkBytes);
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const unsigned threads = std::min(kMaxChunkThreads, cores > 3 ? cores - 3 : 1);
+    const uint64_t chunkBits = kChunkBytes * 8;
+    ChunkWorkers workers(count - kLeadChunks, threads, threads + 2, kPipelineBatch,
+                         [this](size_t index, TokenChunk& chunk) { readChunkAt(index + kLeadChunks, chunk); });
+    if (!workers.running()) return;
+    while (bits_.consumed() < kLeadChunks * chunkBits) {
+      if (total_ >= originalSize_ || !decodeBlock()) return;
+    }
+    uint64_t at = bits_.consumed();  // where the next block starts
+    for (size_t i = kLeadChunks; i < count; ++i) {
+      TokenChunk& chunk = workers.take(i - kLeadChunks);
+      const bool inside = at >= (i + 1) * chunkBits;  // a block already read holds the stretch
+      const bool fits = chunk.ok && chunk.startBit == at && chunk.need <= total_ &&
+                        chunk.bytes <= originalSize_ - total_;
+      if (!inside && fits) {
+        if (!handOn(chunk.tokens)) {
+          fail(kWriteError);
+          return;
+        }
+        at = chunk.endBit;
+        total_ += chunk.bytes;
+        blocks_ += chunk.blocks;
+        blockStart_ = chunk.lastBlockStart;
+        ++helperChunks_;
+      }
+      workers.release(i - kLeadChunks);
+      if (!inside && !fits) break;
+    }
+    if (!bits_.moveTo(at)) fail("the compressed data is truncated");
+  }
+
+  // Hands a chunk's tokens on to the window's thread, a batch at a time.
+  bool handOn(const TokenList& tokens) {
+    if (!handOff()) return false;  // those of this thread first
+    for (size_t done = 0; done < tokens.size();) {
+      const size_t n = std::min(batchSize_, tokens.size() - done);
+      std::memcpy(tokens_, tokens.data() + done, n * sizeof(uint32_t));
+      count_ = n;
+      if (!handOff()) return false;
+      done += n;
+    }
+    return true;
   }
 
   bool readLength(uint8_t& len) {
@@ -167,12 +312,12 @@ class Decoder {
     if (!readSmallTable(pTable_, method_.np, method_.pbit, false)) return false;
 
     while (blockLeft_ > 0 && total_ < originalSize_) {
-      if (pipeline_) {
+      if (batches_) {
         if (!readTokens()) return false;
         if (count_ == batchSize_ && !handOff()) return false;
       } else {
         if (!decodeFast()) return false;
-        if (window_.pos() >= window_.slideAt() && !window_.slide()) return fail(kWriteError);
+        if (window_->pos() >= window_->slideAt() && !window_->slide()) return fail(kWriteError);
       }
       if (blockLeft_ == 0 || total_ >= originalSize_) break;
       if (!decodeOne()) return false;
@@ -188,17 +333,17 @@ class Decoder {
   // Returns false on an error.
   [[gnu::noinline]] bool decodeFast() {
     // Locals throughout: the window's byte stores could alias any member.
-    uint8_t* const w = window_.bytes();
+    uint8_t* const w = window_->bytes();
     const uint64_t dict = dictSize_, size = originalSize_;
     const DecodeTable::Pair* const pairs = cTable_.pairs();
     const DecodeTable::PositionStep* const steps = pTable_.positionSteps();
     lh::BitReader::Fast in = bits_.beginFast();
-    size_t pos = window_.pos();
+    size_t pos = window_->pos();
     // The data so far is pos + before: both grow together here. One bound
     // on pos keeps room in the window and two bytes before the data's end.
     const uint64_t before = total_ - pos;
     const uint64_t toEnd = size - before;  // > pos, as total_ < size
-    const size_t slideAt = window_.slideAt();
+    const size_t slideAt = window_->slideAt();
     const size_t posLimit = toEnd - 1 < slideAt ? static_cast<size_t>(toEnd - 1) : slideAt;
     uint32_t left = blockLeft_;
     const char* error = nullptr;
@@ -261,7 +406,7 @@ class Decoder {
       } while (--k > 0);
     }
     bits_.endFast(in);
-    window_.setPos(pos);
+    window_->setPos(pos);
     total_ = pos + before;
     blockLeft_ = left;
     return error ? fail(error) : true;
@@ -385,8 +530,8 @@ class Decoder {
   // One token into the batch, or into the window at once (decodeBlock
   // slides it).
   void put(uint32_t token) {
-    if (pipeline_) tokens_[count_++] = token;
-    else window_.put(token);
+    if (batches_) tokens_[count_++] = token;
+    else window_->put(token);
   }
 
   // What is wrong with a match of `len` bytes from `offset` + 1 bytes back
@@ -401,10 +546,13 @@ class Decoder {
   LhMethod method_;
   size_t dictSize_;
   lh::BitReader bits_;
+  ByteSource* source_ = nullptr;  // none for a reader of chunks
+  uint64_t packedSize_ = 0;
   uint64_t originalSize_;
   bool strict_;
-  DecodeWindow window_;
+  std::unique_ptr<DecodeWindow> window_;     // none for a reader of chunks
   std::unique_ptr<TokenPipeline> pipeline_;  // for long data only
+  TokenBatches* batches_ = nullptr;          // where tokens go, when not into the window
   uint32_t* tokens_ = nullptr;               // the batch being filled
   const size_t batchSize_ = kPipelineBatch;
   size_t count_ = 0;  // tokens in the batch
@@ -412,6 +560,7 @@ class Decoder {
   uint64_t total_ = 0;  // bytes of data read so far
   uint32_t blockLeft_ = 0;
   uint32_t blocks_ = 0;
+  uint32_t helperChunks_ = 0;
   uint64_t blockStart_ = 0;  // bit position of the last block's start
   std::string error_;
   DecodeTable ptTable_{8};

@@ -14,7 +14,18 @@
 
 namespace ravolk::unlha::lh {
 
-class TokenPipeline {
+// Where the Huffman stage puts its tokens, a batch at a time.
+class TokenBatches {
+ public:
+  virtual ~TokenBatches() = default;
+  // The batch to fill (room for the batch size given to the maker).
+  virtual uint32_t* batch() = 0;
+  // Hands over the batch's first `n` tokens; batch() is then the next one.
+  // False when the tokens cannot be taken.
+  virtual bool push(size_t n) = 0;
+};
+
+class TokenPipeline : public TokenBatches {
  public:
   // `apply` returns false to stop the run (the batches after are dropped).
   using Apply = std::function<bool(const uint32_t* tokens, size_t n)>;
@@ -27,10 +38,10 @@ class TokenPipeline {
   // False when no helper thread could be had.
   bool running() const { return helper_.joinable(); }
   // The batch to fill (batchSize tokens).
-  uint32_t* batch() { return buffers_[filling_].data(); }
+  uint32_t* batch() override { return buffers_[filling_].data(); }
   // Hands over the batch's first `n` tokens; batch() is then the next one.
   // False once `apply` has failed.
-  bool push(size_t n);
+  bool push(size_t n) override;
   // Waits until every batch handed over is applied and stops the helper.
   // False when `apply` failed.
   bool finish();

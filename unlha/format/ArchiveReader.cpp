@@ -63,7 +63,18 @@ class MemoryInput : public ArchiveInput {
 class RangeSource : public ByteSource {
  public:
   RangeSource(ArchiveInput& input, uint64_t offset, uint64_t size)
-      : input_(input), offset_(offset), left_(size) {}
+      : input_(input), start_(offset), size_(size), offset_(offset), left_(size) {}
+  bool skip(uint64_t size) override {
+    if (size > left_) return false;
+    offset_ += size;
+    left_ -= size;
+    return true;
+  }
+  // The archive's own readAt is a pread, or a copy from memory.
+  int64_t readAt(uint64_t offset, uint8_t* buf, size_t size) const override {
+    if (offset >= size_) return 0;
+    return input_.readAt(start_ + offset, buf, static_cast<size_t>(std::min<uint64_t>(size, size_ - offset)));
+  }
   size_t read(uint8_t* buf, size_t size) override {
     size_t n = size_t(std::min<uint64_t>(size, left_));
     if (n == 0 || failed) return 0;
@@ -82,6 +93,7 @@ class RangeSource : public ByteSource {
 
  private:
   ArchiveInput& input_;
+  const uint64_t start_, size_;
   uint64_t offset_;
   uint64_t left_;
 };

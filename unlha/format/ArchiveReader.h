@@ -24,7 +24,7 @@ class ArchiveInput {
   virtual ~ArchiveInput() = default;
   virtual uint64_t size() const = 0;
   // Reads up to `size` bytes at `offset`; returns the count read (short only
-  // at the end of the input) or -1 on an I/O error.
+  // at the end of the input) or -1 on an I/O error. Any thread may call it.
   virtual int64_t readAt(uint64_t offset, uint8_t* buf, size_t size) = 0;
 };
 

@@ -14,6 +14,14 @@ size_t VectorSource::read(uint8_t* buf, size_t size) {
   return n;
 }
 
+int64_t VectorSource::readAt(uint64_t offset, uint8_t* buf, size_t size) const {
+  if (!anywhere_) return -1;
+  if (offset >= data_.size()) return 0;
+  const size_t n = std::min<size_t>(size, data_.size() - offset);
+  std::memcpy(buf, data_.data() + offset, n);
+  return static_cast<int64_t>(n);
+}
+
 bool VectorSink::write(const uint8_t* data, size_t size) {
   if (bytes.size() + size > failAfter_) return false;
   bytes.insert(bytes.end(), data, data + size);
@@ -54,6 +62,15 @@ Decoded decodeInto(int level, const Bytes& stream, uint64_t originalSize, bool a
                    size_t failAfter, size_t piece) {
   VectorSource in(stream, piece);
   VectorSink out(failAfter, anyThread);
+  Decoded d;
+  d.result = lhDecode(lhMethod(level), in, stream.size(), originalSize, out, true);
+  d.data = std::move(out.bytes);
+  return d;
+}
+
+Decoded decodeFromAnywhere(int level, const Bytes& stream, uint64_t originalSize, size_t failAfter) {
+  VectorSource in(stream, SIZE_MAX, true);
+  VectorSink out(failAfter, true);
   Decoded d;
   d.result = lhDecode(lhMethod(level), in, stream.size(), originalSize, out, true);
   d.data = std::move(out.bytes);

@@ -11,16 +11,20 @@ namespace ravolk::unlha::test {
 
 using Bytes = std::vector<uint8_t>;
 
-// Hands out `data` in pieces of at most `piece` bytes.
+// Hands out `data` in pieces of at most `piece` bytes; with `anywhere`,
+// also at any offset.
 class VectorSource : public ByteSource {
  public:
-  explicit VectorSource(const Bytes& data, size_t piece = SIZE_MAX) : data_(data), piece_(piece) {}
+  explicit VectorSource(const Bytes& data, size_t piece = SIZE_MAX, bool anywhere = false)
+      : data_(data), piece_(piece), anywhere_(anywhere) {}
   size_t read(uint8_t* buf, size_t size) override;
+  int64_t readAt(uint64_t offset, uint8_t* buf, size_t size) const override;
   size_t taken() const { return pos_; }
 
  private:
   const Bytes& data_;
   size_t piece_;
+  bool anywhere_;
   size_t pos_ = 0;
 };
 
@@ -58,6 +62,8 @@ Decoded decode(int level, const Bytes& stream, uint64_t originalSize, bool stric
 // the decoder may write from a helper thread when `anyThread` is set.
 Decoded decodeInto(int level, const Bytes& stream, uint64_t originalSize, bool anyThread,
                    size_t failAfter = SIZE_MAX, size_t piece = SIZE_MAX);
+// The same from a source that can also be read at any offset.
+Decoded decodeFromAnywhere(int level, const Bytes& stream, uint64_t originalSize, size_t failAfter = SIZE_MAX);
 
 // Sample data.
 Bytes randomBytes(size_t n, uint32_t seed);

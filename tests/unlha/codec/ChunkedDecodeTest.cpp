@@ -1,0 +1,94 @@
+// A long stream that can be read at any offset has its codes read in
+// chunks on helpers, each from the first bit that starts a block. What
+// comes out must be what reading it from the start gives: the same bytes,
+// CRC and blocks, and the same error for any damage.
+#include <gtest/gtest.h>
+
+#include "CodecTestSupport.h"
+
+namespace ravolk::unlha::test {
+namespace {
+
+// Packs to a dozen megabytes or so, several chunks: pieces of random bytes
+// (long codes, blocks of many bytes) between pieces of text and of binary
+// records (matches reaching into the piece before).
+Bytes chunkedSample() {
+  Bytes data;
+  for (uint32_t i = 0; i < 10; ++i) {
+    const Bytes random = randomBytes(1u << 20, 100 + i);
+    const Bytes other = i % 2 ? sampleBinary(700000) : sampleText(900000);
+    data.insert(data.end(), random.begin(), random.end());
+    data.insert(data.end(), other.begin(), other.end());
+  }
+  return data;
+}
+
+void expectSameDecoding(const Decoded& chunked, const Decoded& whole, const std::string& what) {
+  EXPECT_EQ(chunked.result.ok, whole.result.ok) << what;
+  EXPECT_EQ(chunked.result.error, whole.result.error) << what;
+  EXPECT_EQ(chunked.result.crc, whole.result.crc) << what;
+  EXPECT_EQ(chunked.result.blocks, whole.result.blocks) << what;
+  EXPECT_TRUE(chunked.data == whole.data) << what << ": " << chunked.data.size() << " / " << whole.data.size();
+}
+
+class ChunkedDecode : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() { data_ = new Bytes(chunkedSample()); }
+  static void TearDownTestSuite() { delete data_; }
+  static const Bytes& data() { return *data_; }
+  static Bytes* data_;
+};
+Bytes* ChunkedDecode::data_ = nullptr;
+
+TEST_P(ChunkedDecode, GivesWhatReadingFromTheStartGives) {
+  const int level = GetParam();
+  const Encoded e = encode(level, data());
+  ASSERT_TRUE(e.result.ok);
+  const Decoded chunked = decodeFromAnywhere(level, e.stream, data().size());
+  const Decoded whole = decodeInto(level, e.stream, data().size(), true);
+  ASSERT_TRUE(chunked.result.ok) << chunked.result.error;
+  EXPECT_GT(chunked.result.helperChunks, 0u);
+  EXPECT_EQ(whole.result.helperChunks, 0u);
+  EXPECT_TRUE(chunked.data == data());
+  EXPECT_EQ(chunked.result.crc, e.result.crc);
+  EXPECT_EQ(chunked.result.lastBlockBits, whole.result.lastBlockBits);
+  expectSameDecoding(chunked, whole, "clean");
+}
+
+TEST_P(ChunkedDecode, ReportsDamageAsReadingFromTheStartDoes) {
+  const int level = GetParam();
+  const Encoded e = encode(level, data());
+  ASSERT_TRUE(e.result.ok);
+  // Flipped bits all through the stream, in the stretches read here and
+  // in those read by helpers; a cut; one byte of data too many or too few.
+  for (int k = 1; k <= 12; ++k) {
+    const size_t at = e.stream.size() * k / 13;
+    Bytes bad = e.stream;
+    bad[at] ^= static_cast<uint8_t>(k % 2 ? 0x02 : 0x40);
+    expectSameDecoding(decodeFromAnywhere(level, bad, data().size()), decodeInto(level, bad, data().size(), true),
+                       "flip at " + std::to_string(at));
+  }
+  const Bytes cut(e.stream.begin(), e.stream.end() - 100);
+  expectSameDecoding(decodeFromAnywhere(level, cut, data().size()), decodeInto(level, cut, data().size(), true),
+                     "cut");
+  for (uint64_t size : {data().size() + 1, data().size() - 1})
+    expectSameDecoding(decodeFromAnywhere(level, e.stream, size), decodeInto(level, e.stream, size, true),
+                       "size " + std::to_string(size));
+}
+
+TEST_P(ChunkedDecode, ReportsARefusingSinkAsReadingFromTheStartDoes) {
+  const int level = GetParam();
+  const Encoded e = encode(level, data());
+  ASSERT_TRUE(e.result.ok);
+  for (size_t limit : {size_t{0}, size_t{5} << 20, data().size() - 10}) {
+    const Decoded chunked = decodeFromAnywhere(level, e.stream, data().size(), limit);
+    EXPECT_EQ(chunked.result.error, "the decoded data could not be written");
+    EXPECT_EQ(chunked.result.ok, decodeInto(level, e.stream, data().size(), true, limit).result.ok);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMethods, ChunkedDecode, ::testing::Values(4, 5, 6, 7),
+                         [](const ::testing::TestParamInfo<int>& i) { return "lh" + std::to_string(i.param); });
+
+}  // namespace
+}  // namespace ravolk::unlha::test

@@ -1,0 +1,99 @@
+#include "unlha/codec/TokenChunks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#include "unlha/codec/LhConstants.h"
+
+namespace ravolk::unlha::lh {
+
+uint32_t* TokenList::batch() {
+  if (capacity_ - size_ < batchSize_) {
+    const size_t capacity = std::max(2 * capacity_, size_ + batchSize_);
+    std::unique_ptr<uint32_t[]> grown(new uint32_t[capacity]);
+    if (size_ > 0) std::memcpy(grown.get(), tokens_.get(), size_ * sizeof(uint32_t));
+    tokens_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  return tokens_.get() + size_;
+}
+
+bool TokenList::push(size_t n) {
+  size_ += n;
+  return true;
+}
+
+void TokenList::release() {
+  tokens_.reset();
+  size_ = capacity_ = 0;
+}
+
+uint64_t dataBeforeNeeded(const uint32_t* tokens, size_t n) {
+  uint64_t made = 0, need = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t len = tokens[i] >> 16;
+    if (len >= kMinMatch) {
+      const uint64_t distance = (tokens[i] & 0xFFFF) + 1;
+      if (distance > made) need = std::max(need, distance - made);
+    }
+    made += len;
+  }
+  return need;
+}
+
+ChunkWorkers::ChunkWorkers(size_t count, unsigned threads, size_t ahead, size_t batchSize, Work work)
+    : count_(count), ahead_(std::max<size_t>(ahead, 1)), work_(std::move(work)), done_(ahead_) {
+  for (size_t i = 0; i < ahead_; ++i) chunks_.push_back(std::make_unique<TokenChunk>(batchSize));
+  for (unsigned i = 0; i < threads; ++i) {
+    try {
+      threads_.emplace_back([this] { run(); });
+    } catch (const std::system_error&) {
+      break;  // as many helpers as could be had
+    }
+  }
+}
+
+ChunkWorkers::~ChunkWorkers() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+TokenChunk& ChunkWorkers::take(size_t index) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return done_[index % ahead_]; });
+  return *chunks_[index % ahead_];
+}
+
+void ChunkWorkers::release(size_t index) {
+  {
+    std::lock_guard lock(mutex_);
+    done_[index % ahead_] = false;
+    chunks_[index % ahead_]->tokens.release();
+    ++released_;
+  }
+  changed_.notify_all();
+}
+
+void ChunkWorkers::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stop_ || next_ == count_ || next_ < released_ + ahead_; });
+    if (stop_ || next_ == count_) return;
+    const size_t index = next_++;
+    // The slot is free: its last chunk was released, and no other helper
+    // starts this one.
+    TokenChunk& chunk = *chunks_[index % ahead_];
+    lock.unlock();
+    work_(index, chunk);
+    lock.lock();
+    done_[index % ahead_] = true;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace ravolk::unlha::lh

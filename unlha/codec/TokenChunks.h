@@ -1,0 +1,94 @@
+// The Huffman stage of a long stream, read in pieces on several threads.
+//
+// A piece (a chunk) is the blocks that start in one stretch of the stream.
+// Only the first one's start is known; a helper finds the others by trying
+// bit positions until one reads as a block header whose blocks then read
+// without fault up to the stretch's end. The caller takes the chunks in
+// order and uses one only when it starts where the one before ended, so
+// what it uses is what reading the stream from its start would give.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "unlha/codec/TokenPipeline.h"
+
+namespace ravolk::unlha::lh {
+
+// A growing array of tokens, filled a batch at a time without first
+// clearing the room.
+class TokenList : public TokenBatches {
+ public:
+  explicit TokenList(size_t batchSize) : batchSize_(batchSize) {}
+  uint32_t* batch() override;
+  bool push(size_t n) override;
+  const uint32_t* data() const { return tokens_.get(); }
+  size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  void release();
+
+ private:
+  size_t batchSize_;
+  std::unique_ptr<uint32_t[]> tokens_;
+  size_t size_ = 0, capacity_ = 0;
+};
+
+struct TokenChunk {
+  bool ok = false;
+  uint64_t startBit = 0;        // where its first block starts
+  uint64_t endBit = 0;          // where the block after its last one starts
+  uint64_t lastBlockStart = 0;  // where its last block starts
+  uint32_t blocks = 0;
+  uint64_t bytes = 0;  // the data its tokens make
+  uint64_t need = 0;   // bytes of data its matches reach back before it
+  TokenList tokens;
+
+  explicit TokenChunk(size_t batchSize) : tokens(batchSize) {}
+};
+
+// The largest distance the matches of `tokens` reach back before their
+// own data, in bytes (0 when none does).
+uint64_t dataBeforeNeeded(const uint32_t* tokens, size_t n);
+
+// Runs work(i, chunk) for i = 0 .. count-1 on helper threads, never more
+// than `ahead` chunks past the oldest one not yet released, and hands the
+// chunks over in order.
+class ChunkWorkers {
+ public:
+  using Work = std::function<void(size_t index, TokenChunk& chunk)>;
+
+  ChunkWorkers(size_t count, unsigned threads, size_t ahead, size_t batchSize, Work work);
+  // Waits for the chunks being read; starts no others.
+  ~ChunkWorkers();
+  ChunkWorkers(const ChunkWorkers&) = delete;
+  ChunkWorkers& operator=(const ChunkWorkers&) = delete;
+
+  // False when no helper thread could be had.
+  bool running() const { return !threads_.empty(); }
+  // Waits for chunk `index`, the oldest one not released.
+  TokenChunk& take(size_t index);
+  // Frees the chunk taken last, and lets a helper go on to the next one.
+  void release(size_t index);
+
+ private:
+  void run();
+
+  size_t count_, ahead_;
+  Work work_;
+  std::vector<std::unique_ptr<TokenChunk>> chunks_;  // one slot per chunk in flight
+  std::vector<bool> done_;
+  size_t next_ = 0;      // the next chunk to start
+  size_t released_ = 0;  // the chunks released so far
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace ravolk::unlha::lh
