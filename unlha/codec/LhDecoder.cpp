@@ -108,7 +108,9 @@ class Decoder {
   // blocks.
   static constexpr size_t kLeadChunks = 2;
   static constexpr size_t kMaxChunkTokens = 2u << 20;
-  static constexpr unsigned kMaxChunkThreads = 8;
+  // Helpers enough to keep up with the window's thread; each chunk in
+  // flight takes some 7 MB for text.
+  static constexpr unsigned kMaxChunkThreads = 6;
 
   bool fail(const char* what) {
     if (error_.empty()) error_ = what;
@@ -165,7 +167,8 @@ class Decoder {
     chunk.ok = false;
     const uint64_t from = index * kChunkBytes;
     const uint64_t end = std::min(packedSize_, from + kChunkBytes + kChunkReach);
-    std::vector<uint8_t> bytes(static_cast<size_t>(end - from));
+    std::vector<uint8_t>& bytes = chunk.packed;
+    bytes.resize(static_cast<size_t>(end - from));
     if (source_->readAt(from, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) return;
     Decoder reader(method_, bytes.data(), bytes.size(), originalSize_);
     const uint64_t stop = kChunkBytes * 8;
@@ -195,7 +198,7 @@ class Decoder {
     const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
     const unsigned threads = std::min(kMaxChunkThreads, cores > 3 ? cores - 3 : 1);
     const uint64_t chunkBits = kChunkBytes * 8;
-    ChunkWorkers workers(count - kLeadChunks, threads, threads + 2, kPipelineBatch,
+    ChunkWorkers workers(count - kLeadChunks, threads, threads + 1, kPipelineBatch,
                          [this](size_t index, TokenChunk& chunk) { readChunkAt(index + kLeadChunks, chunk); });
     if (!workers.running()) return;
     while (bits_.consumed() < kLeadChunks * chunkBits) {

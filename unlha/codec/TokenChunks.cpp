@@ -10,7 +10,7 @@ namespace ravolk::unlha::lh {
 
 uint32_t* TokenList::batch() {
   if (capacity_ - size_ < batchSize_) {
-    const size_t capacity = std::max(2 * capacity_, size_ + batchSize_);
+    const size_t capacity = std::max(capacity_ + capacity_ / 2, size_ + batchSize_);
     std::unique_ptr<uint32_t[]> grown(new uint32_t[capacity]);
     if (size_ > 0) std::memcpy(grown.get(), tokens_.get(), size_ * sizeof(uint32_t));
     tokens_ = std::move(grown);
@@ -22,11 +22,6 @@ uint32_t* TokenList::batch() {
 bool TokenList::push(size_t n) {
   size_ += n;
   return true;
-}
-
-void TokenList::release() {
-  tokens_.reset();
-  size_ = capacity_ = 0;
 }
 
 uint64_t dataBeforeNeeded(const uint32_t* tokens, size_t n) {
@@ -73,7 +68,6 @@ void ChunkWorkers::release(size_t index) {
   {
     std::lock_guard lock(mutex_);
     done_[index % ahead_] = false;
-    chunks_[index % ahead_]->tokens.release();
     ++released_;
   }
   changed_.notify_all();

@@ -22,7 +22,7 @@
 namespace ravolk::unlha::lh {
 
 // A growing array of tokens, filled a batch at a time without first
-// clearing the room.
+// clearing the room. It keeps its room when cleared, for the next chunk.
 class TokenList : public TokenBatches {
  public:
   explicit TokenList(size_t batchSize) : batchSize_(batchSize) {}
@@ -31,7 +31,6 @@ class TokenList : public TokenBatches {
   const uint32_t* data() const { return tokens_.get(); }
   size_t size() const { return size_; }
   void clear() { size_ = 0; }
-  void release();
 
  private:
   size_t batchSize_;
@@ -48,6 +47,7 @@ struct TokenChunk {
   uint64_t bytes = 0;  // the data its tokens make
   uint64_t need = 0;   // bytes of data its matches reach back before it
   TokenList tokens;
+  std::vector<uint8_t> packed;  // room for its bytes of the stream
 
   explicit TokenChunk(size_t batchSize) : tokens(batchSize) {}
 };
@@ -73,7 +73,8 @@ class ChunkWorkers {
   bool running() const { return !threads_.empty(); }
   // Waits for chunk `index`, the oldest one not released.
   TokenChunk& take(size_t index);
-  // Frees the chunk taken last, and lets a helper go on to the next one.
+  // Done with the chunk taken last: a helper may go on to the next one,
+  // in its room.
   void release(size_t index);
 
  private:
@@ -81,7 +82,9 @@ class ChunkWorkers {
 
   size_t count_, ahead_;
   Work work_;
-  std::vector<std::unique_ptr<TokenChunk>> chunks_;  // one slot per chunk in flight
+  // One slot per chunk in flight, their room kept from chunk to chunk (so
+  // the memory is what `ahead` chunks take, and it is not set up anew).
+  std::vector<std::unique_ptr<TokenChunk>> chunks_;
   std::vector<bool> done_;
   size_t next_ = 0;      // the next chunk to start
   size_t released_ = 0;  // the chunks released so far
