@@ -108,6 +108,9 @@ class Decoder {
   // blocks.
   static constexpr size_t kLeadChunks = 2;
   static constexpr size_t kMaxChunkTokens = 2u << 20;
+  // Bit positions a search tries between looks at whether the start has
+  // become known.
+  static constexpr uint64_t kLookForStartEvery = 1024;
   // Helpers enough to keep up with the window's thread; each chunk in
   // flight takes some 7 MB for text.
   static constexpr unsigned kMaxChunkThreads = 6;
@@ -161,24 +164,35 @@ class Decoder {
 
   // Reads chunk `index` of the packed stream: its bytes and those just
   // after, then its blocks, from the stream's start for the first chunk,
-  // else from the first bit position that reads as a block header whose
-  // blocks read without fault.
+  // else from where it is heard to start, or from the first bit position
+  // that reads as a block header whose blocks read without fault.
   void readChunkAt(size_t index, TokenChunk& chunk) {
     chunk.ok = false;
     const uint64_t from = index * kChunkBytes;
-    const uint64_t end = std::min(packedSize_, from + kChunkBytes + kChunkReach);
+    const uint64_t end = std::min(packedSize_, chunkEnd(index) + kChunkReach);
     std::vector<uint8_t>& bytes = chunk.packed;
     bytes.resize(static_cast<size_t>(end - from));
     if (source_->readAt(from, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) return;
     Decoder reader(method_, bytes.data(), bytes.size(), originalSize_);
-    const uint64_t stop = kChunkBytes * 8;
-    for (uint64_t bit = 0; bit < stop; ++bit) {
-      if (index > 0 && !mayStartBlock(bytes.data(), bytes.size(), bit)) continue;
+    const uint64_t stop = (chunkEnd(index) - from) * 8;
+    // The start, once known, in the bits read; kUnknown before.
+    const auto knownStart = [&] {
+      const uint64_t bit = chunk.knownStart ? chunk.knownStart->load(std::memory_order_relaxed) : TokenChunk::kUnknown;
+      return bit == TokenChunk::kUnknown || bit < from * 8 ? TokenChunk::kUnknown : bit - from * 8;
+    };
+    if (index == 0) chunk.ok = reader.readChunk(0, stop, chunk);
+    for (uint64_t bit = 0; index > 0 && bit < stop; ++bit) {
+      if (bit % kLookForStartEvery == 0) {
+        if (const uint64_t start = knownStart(); start != TokenChunk::kUnknown) {
+          chunk.ok = reader.readChunk(start, stop, chunk);
+          break;
+        }
+      }
+      if (!mayStartBlock(bytes.data(), bytes.size(), bit)) continue;
       if (reader.readChunk(bit, stop, chunk)) {
         chunk.ok = true;
         break;
       }
-      if (index == 0) break;
     }
     if (!chunk.ok) return;
     chunk.startBit += from * 8;
@@ -194,20 +208,21 @@ class Decoder {
   void readInChunks() {
     uint8_t probe;
     if (source_->readAt(0, &probe, 1) != 1) return;
-    const size_t count = static_cast<size_t>((packedSize_ - kChunkReach) / kChunkBytes);
+    const size_t count = static_cast<size_t>((packedSize_ - kChunkReach + kChunkBytes - 1) / kChunkBytes);
     const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
     const unsigned threads = std::min(kMaxChunkThreads, cores > 3 ? cores - 3 : 1);
     const uint64_t chunkBits = kChunkBytes * 8;
-    ChunkWorkers workers(count - kLeadChunks, threads, threads + 1, kPipelineBatch,
+    ChunkWorkers workers(count - kLeadChunks, threads, threads + 1, kPipelineBatch, kMaxChunkTokens + kPipelineBatch,
                          [this](size_t index, TokenChunk& chunk) { readChunkAt(index + kLeadChunks, chunk); });
     if (!workers.running()) return;
     while (bits_.consumed() < kLeadChunks * chunkBits) {
       if (total_ >= originalSize_ || !decodeBlock()) return;
     }
     uint64_t at = bits_.consumed();  // where the next block starts
+    workers.tellStart(0, at);
     for (size_t i = kLeadChunks; i < count; ++i) {
       TokenChunk& chunk = workers.take(i - kLeadChunks);
-      const bool inside = at >= (i + 1) * chunkBits;  // a block already read holds the stretch
+      const bool inside = at >= chunkEnd(i) * 8;  // a block already read holds the stretch
       const bool fits = chunk.ok && chunk.startBit == at && chunk.need <= total_ &&
                         chunk.bytes <= originalSize_ - total_;
       if (!inside && fits) {
@@ -225,6 +240,13 @@ class Decoder {
       if (!inside && !fits) break;
     }
     if (!bits_.moveTo(at)) fail("the compressed data is truncated");
+  }
+
+  // Where the stretch of chunk `index` ends, in bytes: every chunk's is
+  // kChunkBytes long, but the last one's, which ends short of the stream's
+  // end by kChunkReach.
+  uint64_t chunkEnd(size_t index) const {
+    return std::min<uint64_t>((index + 1) * kChunkBytes, packedSize_ - kChunkReach);
   }
 
   // Hands a chunk's tokens on to the window's thread, a batch at a time.

@@ -8,6 +8,9 @@
 
 namespace ravolk::unlha::lh {
 
+TokenList::TokenList(size_t batchSize, size_t expected)
+    : batchSize_(batchSize), tokens_(new uint32_t[expected]), capacity_(expected) {}
+
 uint32_t* TokenList::batch() {
   if (capacity_ - size_ < batchSize_) {
     const size_t capacity = std::max(capacity_ + capacity_ / 2, size_ + batchSize_);
@@ -26,7 +29,9 @@ bool TokenList::push(size_t n) {
 
 uint64_t dataBeforeNeeded(const uint32_t* tokens, size_t n) {
   uint64_t made = 0, need = 0;
-  for (size_t i = 0; i < n; ++i) {
+  // Past the longest distance of any token, none reaches before the data.
+  constexpr uint64_t kFarthest = uint64_t{0xFFFF} + 1;
+  for (size_t i = 0; i < n && made < kFarthest; ++i) {
     const uint32_t len = tokens[i] >> 16;
     if (len >= kMinMatch) {
       const uint64_t distance = (tokens[i] & 0xFFFF) + 1;
@@ -37,9 +42,15 @@ uint64_t dataBeforeNeeded(const uint32_t* tokens, size_t n) {
   return need;
 }
 
-ChunkWorkers::ChunkWorkers(size_t count, unsigned threads, size_t ahead, size_t batchSize, Work work)
-    : count_(count), ahead_(std::max<size_t>(ahead, 1)), work_(std::move(work)), done_(ahead_) {
-  for (size_t i = 0; i < ahead_; ++i) chunks_.push_back(std::make_unique<TokenChunk>(batchSize));
+ChunkWorkers::ChunkWorkers(size_t count, unsigned threads, size_t ahead, size_t batchSize, size_t expected,
+                           Work work)
+    : count_(count),
+      ahead_(std::max<size_t>(ahead, 1)),
+      work_(std::move(work)),
+      done_(ahead_),
+      starts_(new std::atomic<uint64_t>[count + 1]) {
+  for (size_t i = 0; i <= count; ++i) starts_[i].store(TokenChunk::kUnknown, std::memory_order_relaxed);
+  for (size_t i = 0; i < ahead_; ++i) chunks_.push_back(std::make_unique<TokenChunk>(batchSize, expected));
   for (unsigned i = 0; i < threads; ++i) {
     try {
       threads_.emplace_back([this] { run(); });
@@ -73,6 +84,10 @@ void ChunkWorkers::release(size_t index) {
   changed_.notify_all();
 }
 
+void ChunkWorkers::tellStart(size_t index, uint64_t bit) {
+  if (index <= count_) starts_[index].store(bit, std::memory_order_relaxed);
+}
+
 void ChunkWorkers::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -82,8 +97,10 @@ void ChunkWorkers::run() {
     // The slot is free: its last chunk was released, and no other helper
     // starts this one.
     TokenChunk& chunk = *chunks_[index % ahead_];
+    chunk.knownStart = &starts_[index];
     lock.unlock();
     work_(index, chunk);
+    if (chunk.ok) tellStart(index + 1, chunk.endBit);
     lock.lock();
     done_[index % ahead_] = true;
     changed_.notify_all();

@@ -1,13 +1,16 @@
 // The Huffman stage of a long stream, read in pieces on several threads.
 //
 // A piece (a chunk) is the blocks that start in one stretch of the stream.
-// Only the first one's start is known; a helper finds the others by trying
-// bit positions until one reads as a block header whose blocks then read
-// without fault up to the stretch's end. The caller takes the chunks in
-// order and uses one only when it starts where the one before ended, so
-// what it uses is what reading the stream from its start would give.
+// A helper finds where a chunk starts by trying bit positions until one
+// reads as a block header whose blocks then read without fault up to the
+// stretch's end, unless it hears the start first: from the helper of the
+// chunk before, or from the caller, once they have read up to it. The
+// caller takes the chunks in order and uses one only when it starts where
+// the one before ended, so what it uses is what reading the stream from
+// its start would give.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +28,9 @@ namespace ravolk::unlha::lh {
 // clearing the room. It keeps its room when cleared, for the next chunk.
 class TokenList : public TokenBatches {
  public:
-  explicit TokenList(size_t batchSize) : batchSize_(batchSize) {}
+  // Room for `expected` tokens from the start: memory that no token has
+  // touched costs nothing yet.
+  TokenList(size_t batchSize, size_t expected);
   uint32_t* batch() override;
   bool push(size_t n) override;
   const uint32_t* data() const { return tokens_.get(); }
@@ -39,6 +44,10 @@ class TokenList : public TokenBatches {
 };
 
 struct TokenChunk {
+  static constexpr uint64_t kUnknown = UINT64_MAX;
+  // Where the chunk starts, once a thread has read up to it (else kUnknown).
+  const std::atomic<uint64_t>* knownStart = nullptr;
+
   bool ok = false;
   uint64_t startBit = 0;        // where its first block starts
   uint64_t endBit = 0;          // where the block after its last one starts
@@ -49,7 +58,7 @@ struct TokenChunk {
   TokenList tokens;
   std::vector<uint8_t> packed;  // room for its bytes of the stream
 
-  explicit TokenChunk(size_t batchSize) : tokens(batchSize) {}
+  TokenChunk(size_t batchSize, size_t expected) : tokens(batchSize, expected) {}
 };
 
 // The largest distance the matches of `tokens` reach back before their
@@ -63,7 +72,8 @@ class ChunkWorkers {
  public:
   using Work = std::function<void(size_t index, TokenChunk& chunk)>;
 
-  ChunkWorkers(size_t count, unsigned threads, size_t ahead, size_t batchSize, Work work);
+  // Each chunk has room for `expected` tokens before it grows.
+  ChunkWorkers(size_t count, unsigned threads, size_t ahead, size_t batchSize, size_t expected, Work work);
   // Waits for the chunks being read; starts no others.
   ~ChunkWorkers();
   ChunkWorkers(const ChunkWorkers&) = delete;
@@ -76,6 +86,9 @@ class ChunkWorkers {
   // Done with the chunk taken last: a helper may go on to the next one,
   // in its room.
   void release(size_t index);
+  // Says where chunk `index` starts, for its helper not to search for it.
+  // A chunk read without fault says where the next one starts.
+  void tellStart(size_t index, uint64_t bit);
 
  private:
   void run();
@@ -86,6 +99,7 @@ class ChunkWorkers {
   // the memory is what `ahead` chunks take, and it is not set up anew).
   std::vector<std::unique_ptr<TokenChunk>> chunks_;
   std::vector<bool> done_;
+  std::unique_ptr<std::atomic<uint64_t>[]> starts_;  // per chunk, and one past the last
   size_t next_ = 0;      // the next chunk to start
   size_t released_ = 0;  // the chunks released so far
   bool stop_ = false;
