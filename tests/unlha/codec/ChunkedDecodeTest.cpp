@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "CodecTestSupport.h"
+#include "unlha/codec/BitWriter.h"
+#include "unlha/codec/BlockStart.h"
 
 namespace ravolk::unlha::test {
 namespace {
@@ -85,6 +87,44 @@ TEST_P(ChunkedDecode, ReportsARefusingSinkAsReadingFromTheStartDoes) {
     EXPECT_EQ(chunked.result.error, "the decoded data could not be written");
     EXPECT_EQ(chunked.result.ok, decodeInto(level, e.stream, data().size(), true, limit).result.ok);
   }
+}
+
+// The bits given, MSB first, padded with zeros.
+Bytes bitsOf(std::initializer_list<std::pair<uint32_t, int>> fields) {
+  VectorSink sink;
+  lh::BitWriter bits(sink, UINT64_MAX);
+  for (const auto& [value, width] : fields) bits.put(value, width);
+  bits.put(0, 32);
+  bits.finish();
+  return sink.bytes;
+}
+
+bool startsBlock(std::initializer_list<std::pair<uint32_t, int>> fields, uint64_t bit = 0) {
+  const Bytes bytes = bitsOf(fields);
+  return lh::mayStartBlock(bytes.data(), bytes.size(), bit);
+}
+
+TEST(BlockStart, TakesEveryStreamsFirstBlockAndNoHeaderThatCannotBeRead) {
+  for (int level : {5, 7}) {
+    for (const Bytes& data : {sampleText(200000), randomBytes(100000, 5), runsOfOneByte()}) {
+      const Encoded e = encode(level, data);
+      ASSERT_TRUE(e.result.ok);
+      EXPECT_TRUE(lh::mayStartBlock(e.stream.data(), e.stream.size(), 0)) << level;
+    }
+  }
+  // Count, pre-tree count, then 3-bit lengths (a 2-bit run of zeros after the third).
+  EXPECT_TRUE(startsBlock({{1, 16}, {2, 5}, {1, 3}, {1, 3}}));
+  EXPECT_FALSE(startsBlock({{0, 16}, {2, 5}, {1, 3}, {1, 3}}));  // no codes
+  EXPECT_FALSE(startsBlock({{1, 16}, {20, 5}}));  // more than 19 lengths
+  EXPECT_FALSE(startsBlock({{1, 16}, {3, 5}, {1, 3}, {1, 3}, {1, 3}, {0, 2}}));
+  EXPECT_FALSE(startsBlock({{1, 16}, {3, 5}, {2, 3}, {2, 3}, {2, 3}, {0, 2}}));
+  // At a bit offset: a pre-tree of two 1-bit codes, a zero length ("0")
+  // and a length of 1 ("1"), then C lengths that fill the space or over-fill it.
+  const auto withCLengths = [](uint32_t n) {
+    return startsBlock({{0, 3}, {1, 16}, {4, 5}, {1, 3}, {0, 3}, {0, 3}, {0, 2}, {1, 3}, {n, 9}, {0b111, 3}}, 3);
+  };
+  EXPECT_TRUE(withCLengths(2));
+  EXPECT_FALSE(withCLengths(3));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMethods, ChunkedDecode, ::testing::Values(4, 5, 6, 7),
