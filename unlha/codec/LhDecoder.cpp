@@ -109,7 +109,7 @@ class Decoder {
   static constexpr size_t kLeadChunks = 2;
   static constexpr size_t kMaxChunkTokens = 2u << 20;
   // Bit positions a search tries between looks at whether the start has
-  // become known.
+  // become known, or the chunk is no longer wanted.
   static constexpr uint64_t kLookForStartEvery = 1024;
   // Helpers enough to keep up with the window's thread; each chunk in
   // flight takes some 7 MB for text.
@@ -183,6 +183,7 @@ class Decoder {
     if (index == 0) chunk.ok = reader.readChunk(0, stop, chunk);
     for (uint64_t bit = 0; index > 0 && bit < stop; ++bit) {
       if (bit % kLookForStartEvery == 0) {
+        if (chunk.unwanted && chunk.unwanted->load(std::memory_order_relaxed)) break;
         if (const uint64_t start = knownStart(); start != TokenChunk::kUnknown) {
           chunk.ok = reader.readChunk(start, stop, chunk);
           break;

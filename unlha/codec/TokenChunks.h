@@ -47,6 +47,8 @@ struct TokenChunk {
   static constexpr uint64_t kUnknown = UINT64_MAX;
   // Where the chunk starts, once a thread has read up to it (else kUnknown).
   const std::atomic<uint64_t>* knownStart = nullptr;
+  // Set when the chunk is no longer wanted: a search may give up.
+  const std::atomic<bool>* unwanted = nullptr;
 
   bool ok = false;
   uint64_t startBit = 0;        // where its first block starts
@@ -74,7 +76,8 @@ class ChunkWorkers {
 
   // Each chunk has room for `expected` tokens before it grows.
   ChunkWorkers(size_t count, unsigned threads, size_t ahead, size_t batchSize, size_t expected, Work work);
-  // Waits for the chunks being read; starts no others.
+  // Waits for the chunks being read (their searches give up); starts no
+  // others.
   ~ChunkWorkers();
   ChunkWorkers(const ChunkWorkers&) = delete;
   ChunkWorkers& operator=(const ChunkWorkers&) = delete;
@@ -103,6 +106,7 @@ class ChunkWorkers {
   size_t next_ = 0;      // the next chunk to start
   size_t released_ = 0;  // the chunks released so far
   bool stop_ = false;
+  std::atomic<bool> unwanted_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::thread> threads_;
