@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace ravolk::unlha::lh {
 
@@ -15,31 +17,48 @@ DecodeWindow::DecodeWindow(size_t dictSize, uint64_t originalSize, ByteSink& out
   if (originalSize >= kLongDataFrom) crcBehind_ = std::make_unique<BackgroundCrc>(window_.size());
 }
 
+namespace {
+
+// Applies `token` at `dst`, as applyToken does. On x86, literals and
+// matches of up to 32 bytes take one path without a branch between them:
+// 32 bytes from the match's source, or from zeros with the literal bytes
+// put in. Only longer matches and overlapping ones take a branch of their
+// own.
+inline void applyTokenAt(uint8_t* dst, uint32_t token) {
+  const uint32_t len = token >> 16;
+  const uint32_t distance = (token & 0xFFFF) + 1;
+#if defined(__SSE2__)
+  alignas(16) static const uint8_t kZeros[32] = {};
+  const uint32_t isMatch = len >= kMinMatch;
+  // Masks rather than a select, which the compiler would make a branch.
+  const uintptr_t match = 0 - static_cast<uintptr_t>(isMatch);
+  const auto src = reinterpret_cast<const __m128i*>((reinterpret_cast<uintptr_t>(dst - distance) & match) |
+                                                    (reinterpret_cast<uintptr_t>(kZeros) & ~match));
+  const __m128i literals = _mm_cvtsi32_si128(static_cast<int>(token & 0xFFFF & ~static_cast<uint32_t>(match)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_loadu_si128(src), literals));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_loadu_si128(src + 1));
+  if (__builtin_expect((len > 32) | (isMatch & (distance < 16)), 0)) copyMatch(dst, len, distance);
+#else
+  if (len < kMinMatch) {
+    dst[0] = static_cast<uint8_t>(token);
+    dst[1] = static_cast<uint8_t>(token >> 8);
+  } else {
+    copyMatch(dst, len, distance);
+  }
+#endif
+}
+
+}  // namespace
+
 bool DecodeWindow::apply(const uint32_t* tokens, size_t n) {
   // Locals throughout: the window's byte stores could alias any member.
   uint8_t* const w = window_.data();
   const size_t end = slideAt();
   size_t pos = pos_;
-  // Literals and short matches take one path without a branch between
-  // them: 16 bytes from the match's source, or from zeros with the literal
-  // bytes put in. Only long matches and overlapping ones take a branch of
-  // their own.
-  alignas(16) static const uint8_t kZeros[32] = {};
   for (size_t i = 0; i < n; ++i) {
     const uint32_t token = tokens[i];
-    const uint32_t len = token >> 16;
-    const uint32_t distance = (token & 0xFFFF) + 1;
-    uint8_t* const dst = w + pos;
-    const uint32_t isMatch = len >= kMinMatch;
-    // Masks rather than a select, which the compiler would make a branch.
-    const uintptr_t match = 0 - static_cast<uintptr_t>(isMatch);
-    const auto src = reinterpret_cast<const __m128i*>((reinterpret_cast<uintptr_t>(dst - distance) & match) |
-                                                      (reinterpret_cast<uintptr_t>(kZeros) & ~match));
-    const __m128i literals = _mm_cvtsi32_si128(static_cast<int>(token & 0xFFFF & ~static_cast<uint32_t>(match)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_loadu_si128(src), literals));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_loadu_si128(src + 1));
-    if (__builtin_expect((len > 32) | (isMatch & (distance < 16)), 0)) copyMatch(dst, len, distance);
-    pos += len;
+    applyTokenAt(w + pos, token);
+    pos += token >> 16;
     if (pos >= end) {
       pos_ = pos;
       if (!slide()) return false;
