@@ -39,12 +39,8 @@ inline void applyTokenAt(uint8_t* dst, uint32_t token) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_loadu_si128(src + 1));
   if (__builtin_expect((len > 32) | (isMatch & (distance < 16)), 0)) copyMatch(dst, len, distance);
 #else
-  if (len < kMinMatch) {
-    dst[0] = static_cast<uint8_t>(token);
-    dst[1] = static_cast<uint8_t>(token >> 8);
-  } else {
-    copyMatch(dst, len, distance);
-  }
+  (void)len, (void)distance;
+  applyToken(dst, 0, token);
 #endif
 }
 

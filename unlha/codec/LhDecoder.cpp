@@ -162,10 +162,10 @@ class Decoder {
     return true;
   }
 
-  // Reads chunk `index` of the packed stream: its bytes and those just
-  // after, then its blocks, from the stream's start for the first chunk,
-  // else from where it is heard to start, or from the first bit position
-  // that reads as a block header whose blocks read without fault.
+  // Reads chunk `index` (not the first) of the packed stream: its bytes
+  // and those just after, then its blocks, from where it is heard to
+  // start, or from the first bit position that reads as a block header
+  // whose blocks read without fault.
   void readChunkAt(size_t index, TokenChunk& chunk) {
     chunk.ok = false;
     const uint64_t from = index * kChunkBytes;
@@ -180,8 +180,7 @@ class Decoder {
       const uint64_t bit = chunk.knownStart ? chunk.knownStart->load(std::memory_order_relaxed) : TokenChunk::kUnknown;
       return bit == TokenChunk::kUnknown || bit < from * 8 ? TokenChunk::kUnknown : bit - from * 8;
     };
-    if (index == 0) chunk.ok = reader.readChunk(0, stop, chunk);
-    for (uint64_t bit = 0; index > 0 && bit < stop; ++bit) {
+    for (uint64_t bit = 0; bit < stop; ++bit) {
       if (bit % kLookForStartEvery == 0) {
         if (chunk.unwanted && chunk.unwanted->load(std::memory_order_relaxed)) break;
         if (const uint64_t start = knownStart(); start != TokenChunk::kUnknown) {

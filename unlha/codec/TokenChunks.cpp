@@ -61,7 +61,6 @@ ChunkWorkers::ChunkWorkers(size_t count, unsigned threads, size_t ahead, size_t 
 }
 
 ChunkWorkers::~ChunkWorkers() {
-  unwanted_.store(true, std::memory_order_relaxed);
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -99,7 +98,7 @@ void ChunkWorkers::run() {
     // starts this one.
     TokenChunk& chunk = *chunks_[index % ahead_];
     chunk.knownStart = &starts_[index];
-    chunk.unwanted = &unwanted_;
+    chunk.unwanted = &stop_;
     lock.unlock();
     work_(index, chunk);
     if (chunk.ok) tellStart(index + 1, chunk.endBit);

@@ -105,8 +105,7 @@ class ChunkWorkers {
   std::unique_ptr<std::atomic<uint64_t>[]> starts_;  // per chunk, and one past the last
   size_t next_ = 0;      // the next chunk to start
   size_t released_ = 0;  // the chunks released so far
-  bool stop_ = false;
-  std::atomic<bool> unwanted_{false};
+  std::atomic<bool> stop_{false};  // also read by searches, without the lock
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::thread> threads_;

@@ -25,12 +25,10 @@ Bytes chunkedSample() {
   return data;
 }
 
-void expectSameDecoding(const Decoded& chunked, const Decoded& whole, const std::string& what) {
-  EXPECT_EQ(chunked.result.ok, whole.result.ok) << what;
-  EXPECT_EQ(chunked.result.error, whole.result.error) << what;
-  EXPECT_EQ(chunked.result.crc, whole.result.crc) << what;
+// As expectSameDecoding, and the same blocks read.
+void expectSameReading(const Decoded& chunked, const Decoded& whole, const std::string& what) {
+  expectSameDecoding(chunked, whole, what);
   EXPECT_EQ(chunked.result.blocks, whole.result.blocks) << what;
-  EXPECT_TRUE(chunked.data == whole.data) << what << ": " << chunked.data.size() << " / " << whole.data.size();
 }
 
 class ChunkedDecode : public ::testing::TestWithParam<int> {
@@ -54,7 +52,7 @@ TEST_P(ChunkedDecode, GivesWhatReadingFromTheStartGives) {
   EXPECT_TRUE(chunked.data == data());
   EXPECT_EQ(chunked.result.crc, e.result.crc);
   EXPECT_EQ(chunked.result.lastBlockBits, whole.result.lastBlockBits);
-  expectSameDecoding(chunked, whole, "clean");
+  expectSameReading(chunked, whole, "clean");
 }
 
 TEST_P(ChunkedDecode, ReportsDamageAsReadingFromTheStartDoes) {
@@ -67,14 +65,14 @@ TEST_P(ChunkedDecode, ReportsDamageAsReadingFromTheStartDoes) {
     const size_t at = e.stream.size() * k / 13;
     Bytes bad = e.stream;
     bad[at] ^= static_cast<uint8_t>(k % 2 ? 0x02 : 0x40);
-    expectSameDecoding(decodeFromAnywhere(level, bad, data().size()), decodeInto(level, bad, data().size(), true),
+    expectSameReading(decodeFromAnywhere(level, bad, data().size()), decodeInto(level, bad, data().size(), true),
                        "flip at " + std::to_string(at));
   }
   const Bytes cut(e.stream.begin(), e.stream.end() - 100);
-  expectSameDecoding(decodeFromAnywhere(level, cut, data().size()), decodeInto(level, cut, data().size(), true),
+  expectSameReading(decodeFromAnywhere(level, cut, data().size()), decodeInto(level, cut, data().size(), true),
                      "cut");
   for (uint64_t size : {data().size() + 1, data().size() - 1})
-    expectSameDecoding(decodeFromAnywhere(level, e.stream, size), decodeInto(level, e.stream, size, true),
+    expectSameReading(decodeFromAnywhere(level, e.stream, size), decodeInto(level, e.stream, size, true),
                        "size " + std::to_string(size));
 }
 

@@ -1,5 +1,7 @@
 #include "CodecTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -75,6 +77,13 @@ Decoded decodeFromAnywhere(int level, const Bytes& stream, uint64_t originalSize
   d.result = lhDecode(lhMethod(level), in, stream.size(), originalSize, out, true);
   d.data = std::move(out.bytes);
   return d;
+}
+
+void expectSameDecoding(const Decoded& one, const Decoded& two, const std::string& what) {
+  EXPECT_EQ(one.result.ok, two.result.ok) << what;
+  EXPECT_EQ(one.result.error, two.result.error) << what;
+  EXPECT_EQ(one.result.crc, two.result.crc) << what;
+  EXPECT_TRUE(one.data == two.data) << what << ": " << one.data.size() << " / " << two.data.size();
 }
 
 Bytes randomBytes(size_t n, uint32_t seed) {

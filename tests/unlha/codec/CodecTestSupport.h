@@ -64,6 +64,9 @@ Decoded decodeInto(int level, const Bytes& stream, uint64_t originalSize, bool a
                    size_t failAfter = SIZE_MAX, size_t piece = SIZE_MAX);
 // The same from a source that can also be read at any offset.
 Decoded decodeFromAnywhere(int level, const Bytes& stream, uint64_t originalSize, size_t failAfter = SIZE_MAX);
+// Expects two decodings of one stream to give the same result, error, CRC
+// and bytes (`what` names the case).
+void expectSameDecoding(const Decoded& one, const Decoded& two, const std::string& what);
 
 // Sample data.
 Bytes randomBytes(size_t n, uint32_t seed);

@@ -18,13 +18,6 @@ Bytes longSample() {
   return data;
 }
 
-void expectSameDecoding(const Decoded& one, const Decoded& two, const std::string& what) {
-  EXPECT_EQ(one.result.ok, two.result.ok) << what;
-  EXPECT_EQ(one.result.error, two.result.error) << what;
-  EXPECT_EQ(one.result.crc, two.result.crc) << what;
-  EXPECT_TRUE(one.data == two.data) << what << ": " << one.data.size() << " / " << two.data.size();
-}
-
 class DecodePaths : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() { data_ = new Bytes(longSample()); }

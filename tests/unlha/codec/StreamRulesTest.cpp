@@ -107,8 +107,7 @@ void expectSameStreamThroughFinder(int level, const Bytes& data, size_t readSize
   const LhMethod m = lhMethod(level);
   const lh::ParserTuning tuning = lh::parserTuning(m);
   VectorSource in(data, readSize);
-  const auto kind = tuning.finder;
-  lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, rebaseEvery);
+  lh::MatchFinder finder(tuning.finder, m.dictBits, tuning.hashBits, lh::kParserLookahead, in, rebaseEvery);
   VectorSink out;
   const EncodeResult r = lh::encodeStream(m, tuning, finder, out, UINT64_MAX);
   ASSERT_TRUE(r.ok);
@@ -137,16 +136,15 @@ TEST(StreamRules, AFinderReusedForTheNextStreamGivesItsBytesUnchanged) {
     for (int effort : {1, 6, 9}) {
       const LhMethod m = lhMethod(level);
       const lh::ParserTuning tuning = lh::parserTuning(m, effort);
-      const auto kind = tuning.finder;
       VectorSource first(streams[0]);
-      lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, first, 300000);
+      lh::MatchFinder finder(tuning.finder, m.dictBits, tuning.hashBits, lh::kParserLookahead, first, 300000);
       for (size_t k = 0; k < std::size(streams); ++k) {
         VectorSource in(streams[k], 3000);
         if (k > 0) finder.restart(in);
         VectorSink out;
         ASSERT_TRUE(lh::encodeStream(m, tuning, finder, out, UINT64_MAX).ok);
         VectorSource again(streams[k]);
-        lh::MatchFinder fresh(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, again);
+        lh::MatchFinder fresh(tuning.finder, m.dictBits, tuning.hashBits, lh::kParserLookahead, again);
         VectorSink reference;
         ASSERT_TRUE(lh::encodeStream(m, tuning, fresh, reference, UINT64_MAX).ok);
         EXPECT_TRUE(out.bytes == reference.bytes)
@@ -176,9 +174,8 @@ TEST(StreamRules, BytesLeftByTheStreamBeforeNeverMakeAMatch) {
       for (int effort = kMinEffort; effort <= kMaxEffort; ++effort) {
         const LhMethod m = lhMethod(level);
         const lh::ParserTuning tuning = lh::parserTuning(m, effort);
-        const auto kind = tuning.finder;
         VectorSource first(before);
-        lh::MatchFinder finder(kind, m.dictBits, tuning.hashBits, lh::kParserLookahead, first);
+        lh::MatchFinder finder(tuning.finder, m.dictBits, tuning.hashBits, lh::kParserLookahead, first);
         VectorSink ignored;
         ASSERT_TRUE(lh::encodeStream(m, tuning, finder, ignored, UINT64_MAX).ok);
         VectorSource in(data);
